@@ -1,0 +1,26 @@
+# Quick start: `make run` builds Kelto and solves a shipped example;
+# `make test` builds everything and runs all tests.
+BUILD_DIR ?= build
+JOBS ?= 2
+EXAMPLE ?= examples/colouring.lp
+
+.PHONY: all build run test deps clean
+
+all: build
+
+build:
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: build
+	./$(BUILD_DIR)/kelto $(EXAMPLE)
+
+test: deps
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+deps:
+	@sh tools/test-deps.sh
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,28 @@
+// The services every phase reports through: parse errors and warnings with
+// file and line, fatal internal errors, and the orderly exit of the run.
+#pragma once
+
+#include <string>
+
+extern std::string WhoAmI;       // program name, for messages
+extern std::string parser_file;  // input being read; empty for standard input
+extern unsigned parser_line;     // current line of that input
+extern unsigned parser_errors;   // errors counted by the parsers
+extern bool ParserStateInternal; // true while generated text is parsed
+extern int OptionVerbosity;      // 1 with -v
+
+// Reports a parse error or warning on the error stream, ending with ".".
+// Callers count errors themselves.
+void yyerror(const char* message);
+inline void yyerror(const std::string& message) { yyerror(message.c_str()); }
+// Reports and counts a parse error.
+void parseError(const std::string& message);
+
+// Fatal internal inconsistency: message and exit status 99.
+[[noreturn]] void InternalError(const char* what);
+
+// The single orderly exit: pending query answers, -wait, then exit.
+[[noreturn]] void SafeExit(int status);
+// Hook that prints pending brave/cautious answers; set by the query code.
+extern void (*SafeExitHook)(int status);
+extern bool OptionWait;

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs what the tests need (GoogleTest, and clingo as the cross-check
+# oracle) when it is missing and we may install; otherwise says which tests
+# will be skipped.
+missing=""
+[ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+command -v clingo > /dev/null 2>&1 || missing="$missing gringo"
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null 2>&1; then
+    echo "Installing test dependencies:$missing"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $missing > /dev/null 2>&1 ||
+        { DEBIAN_FRONTEND=noninteractive apt-get update > /dev/null 2>&1 &&
+          DEBIAN_FRONTEND=noninteractive apt-get install -y $missing > /dev/null 2>&1; } ||
+        echo "Could not install$missing; the tests that need them are skipped."
+else
+    case "$missing" in *libgtest-dev*) echo "GoogleTest not found: unit tests are skipped (apt-get install libgtest-dev).";; esac
+    case "$missing" in *gringo*) echo "clingo not found: cross-checks are skipped (apt-get install gringo).";; esac
+fi
+exit 0
