@@ -1,0 +1,87 @@
+// Reading the input files. The file name's ending picks the parser; the
+// main grammar takes everything else. parser_file and parser_line tell the
+// parsers' messages where they are.
+#include "driver/input_files.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "driver/frontend_support.h"
+#include "driver/messages.h"
+#include "driver/options.h"
+#include "parser/parser.h"
+
+namespace {
+
+// A file that does not exist, cannot be read, or is a folder cannot be
+// opened as input.
+bool openInput(const std::string& name, std::ifstream& in)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return false;
+    in.open(name);
+    return in.is_open();
+}
+
+void readWithParserFor(const std::string& name, std::istream& in)
+{
+    const char* text = name.c_str();
+    if (isSuffix(text, ".hyp") || isSuffix(text, ".obs")) {
+        FrontendNotSupported("the diagnosis front end");
+    } else if (isSuffix(text, ".sql")) {
+        if (OptionFrontend != 5) {
+            std::cout.flush();
+            std::cerr << "SQL frontend not selected." << std::endl;
+            exit(1);
+        }
+        FrontendNotSupported("the SQL front end");
+    } else if (isSuffix(text, ".plan")) {
+        if (OptionFrontend != 6 && OptionFrontend != 7) {
+            std::cout.flush();
+            std::cerr << "No planning frontend selected." << std::endl;
+            exit(1);
+        }
+        FrontendNotSupported("the planning front end");
+    } else {
+        ParseMainInput(in);
+    }
+}
+
+void readFile(const std::string& name)
+{
+    parser_file = name;
+    parser_line = 0;
+    std::ifstream in;
+    if (!openInput(name, in)) {
+        // Going on without a file the user named would answer a different
+        // program, so this counts as an error and the run stops after parsing.
+        parseError("can't open input");
+        return;
+    }
+    if (OptionVerbosity) std::cout << "Reading \"" << name << "\"" << std::endl;
+    parser_line = 1;
+    readWithParserFor(name, in);
+    if (OptionVerbosity) std::cout << std::endl;
+}
+
+}  // namespace
+
+bool isSuffix(const char* text, const char* suffix)
+{
+    if (!text || !suffix) return false;
+    size_t length = strlen(text), suffixLength = strlen(suffix);
+    return length >= suffixLength && strcmp(text + length - suffixLength, suffix) == 0;
+}
+
+void ReadInputs(const std::vector<std::string>& files, bool readStdin)
+{
+    ParserStateInternal = false;
+    for (const std::string& name : files) readFile(name);
+    if (readStdin) {
+        parser_file.clear();
+        parser_line = 1;
+        ParseMainInput(std::cin);
+    }
+}
