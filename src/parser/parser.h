@@ -13,3 +13,9 @@ void ParseMainInput(std::istream& in);
 // Parses generated program text (while ParserStateInternal is true) and
 // empties the stream; true when no new parser error was counted.
 bool parseStringStream(std::stringstream& text);
+
+// Forgets the program read so far: the program stores, objects, import and
+// export records, the integer bound, the weight format, the groundness
+// flags and the error count. For tests, which read many programs in one
+// process; predicates and constants stay interned.
+void ResetParsedProgram();
