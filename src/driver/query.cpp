@@ -1,20 +1,165 @@
-// Query handling (placeholder until query answering lands).
+// Query handling before grounding: a ground query becomes constraints that
+// keep only the answer sets witnessing it; a non-ground one becomes the
+// rule #query(X0, ..., Xm) :- query. whose instances the callbacks collect.
+// Built-in and aggregate literals cannot be negated in a constraint, so
+// they reach the answer sets through an auxiliary rule instead.
 #include "driver/query.h"
 
 #include <iostream>
+#include <set>
 
+#include "core/aggregate.h"
 #include "core/program.h"
+#include "driver/callbacks.h"
+#include "driver/messages.h"
 #include "driver/options.h"
+#include "parser/standardize.h"
+
+namespace {
+
+bool isSpecial(const LITERAL& l) { return l.atom.isAggregate() || l.atom.isBuiltin(); }
+
+// The variables of a literal that the query binds: the arguments, or for an
+// aggregate its guards and the variables of its conjunction that it does
+// not aggregate over.
+void freeVariables(const LITERAL& l, std::set<unsigned>& out)
+{
+    const ATOM& atom = l.atom;
+    if (!atom.isAggregate()) {
+        for (const TERM& t : atom.getParams())
+            if (t.isVar()) out.insert(t.index);
+        return;
+    }
+    const AGGREGATEATOM& aggregate = atom.getAggregate();
+    if (aggregate.lowerGuard.isVar()) out.insert(aggregate.lowerGuard.index);
+    if (aggregate.upperGuard.isVar()) out.insert(aggregate.upperGuard.index);
+    const AGGREGATEFUNCTION& f = aggregate.getFunction();
+    std::set<unsigned> local;
+    for (const TERM& t : f.localVariables)
+        if (t.isVar()) local.insert(t.index);
+    for (const LITERAL& c : f.conjunction)
+        for (const TERM& t : c.atom.getParams())
+            if (t.isVar() && !local.count(t.index)) out.insert(t.index);
+}
+
+bool literalIsGround(const LITERAL& l)
+{
+    std::set<unsigned> vars;
+    freeVariables(l, vars);
+    return vars.empty();
+}
+
+// Aggregates in a rule body must be standardized like those of rules read
+// from input; errors are reported by the standardization itself.
+bool standardized(CONJUNCTION& body)
+{
+    bool hasAggregate = false;
+    for (const LITERAL& l : body) hasAggregate |= l.atom.isAggregate();
+    if (!hasAggregate) return true;
+    unsigned errorsBefore = parser_errors;
+    bool internal = ParserStateInternal;
+    ParserStateInternal = true;
+    standardizeBody(body);
+    ParserStateInternal = internal;
+    if (parser_errors == errorsBefore) return true;
+    std::cout.flush();
+    std::cerr << "The query cannot be answered: its aggregate literals are not well-formed." << std::endl;
+    return false;
+}
+
+CONSTRAINT singleLiteralConstraint(const LITERAL& l)
+{
+    CONJUNCTION body;
+    body.add(l);
+    return CONSTRAINT(body);
+}
+
+// Adds `head :- body.` for the given literals and returns the head atom.
+bool addAuxiliaryRule(const char* name, const TERMS& args, CONJUNCTION body, ATOM& head)
+{
+    if (!standardized(body)) return false;
+    head = ATOM(name, args.empty() ? nullptr : &args, PREDICATE_NAMES::IDB);
+    RULE rule;
+    rule.head.push_back(head);
+    rule.body = std::move(body);
+    IDB.push_back(std::move(rule));
+    return true;
+}
+
+void chooseCallback()
+{
+    if (ModelCallback) return;
+    if (OptionFrontend == 0) ModelCallback = DatalogCallback;
+    else if (OptionFrontend == 1) ModelCallback = BraveCallback;
+    else if (OptionFrontend == 2) ModelCallback = CautiousCallback;
+}
+
+}  // namespace
 
 bool HandleQuery()
 {
+    SafeExitHook = QueryExitHook;
+    chooseCallback();
     if (!Query) {
         if (OptionFrontend == 1 || OptionFrontend == 2) {
+            std::cout.flush();
             std::cerr << "No query supplied. Cannot continue." << std::endl;
             return false;
         }
         return true;
     }
-    std::cerr << "Error: queries are not available in this build yet." << std::endl;
-    return false;
+
+    std::set<unsigned> variables;
+    bool hasSpecial = false;
+    for (const LITERAL& l : *Query) {
+        freeVariables(l, variables);
+        hasSpecial |= isSpecial(l);
+    }
+    IsQueryGround = variables.empty();
+
+    if (OptionFrontend != 2 && !IsQueryGround && OptionFrontend != 1) {
+        std::cout.flush();
+        std::cerr << "Non-ground queries are only supported with brave and cautious reasoning." << std::endl;
+        return false;
+    }
+
+    if (IsQueryGround && hasSpecial) {
+        // Only answer sets in which the query holds (plain, brave), or
+        // fails (cautious), survive: `#query :- query.` decides which.
+        ATOM head;
+        if (!addAuxiliaryRule("#query", TERMS(), *Query, head)) return false;
+        Constraints.push_back(singleLiteralConstraint(LITERAL(head, OptionFrontend != 2)));
+        return true;
+    }
+
+    if (OptionFrontend != 2) {
+        CONJUNCTION specialGround;
+        for (const LITERAL& l : *Query) {
+            if (!literalIsGround(l)) continue;
+            if (isSpecial(l)) specialGround.add(l);
+            else Constraints.push_back(singleLiteralConstraint(LITERAL(l.atom, !l.negative)));
+        }
+        if (!specialGround.empty()) {
+            ATOM head;
+            if (!addAuxiliaryRule("#queryground", TERMS(), specialGround, head)) return false;
+            Constraints.push_back(singleLiteralConstraint(LITERAL(head, true)));
+        }
+        if (IsQueryGround) return true;
+    } else if (IsQueryGround) {
+        CONJUNCTION body;
+        for (const LITERAL& l : *Query) body.add(l);
+        Constraints.push_back(CONSTRAINT(body));
+        return true;
+    }
+
+    // Non-ground: #query over the query's variables in index order. A
+    // variable that only an aggregate ranges over is not one of them.
+    unsigned m = *variables.rbegin();
+    TERMS args;
+    for (unsigned i = 0; i <= m; ++i)
+        if (variables.count(i)) args.push_back(TERM::variable(i));
+    ATOM head;
+    if (!addAuxiliaryRule("#query", args, *Query, head)) return false;
+    IsIDBGround = false;
+    return true;
 }

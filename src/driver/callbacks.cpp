@@ -1,0 +1,158 @@
+// Model callbacks: plain printing of answer sets, and the two query modes,
+// which either stop at the first witness (ground queries) or accumulate the
+// #query instances over the answer sets (non-ground queries).
+#include "driver/callbacks.h"
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "core/gatom.h"
+#include "core/program.h"
+#include "driver/options.h"
+#include "generate/generator.h"
+
+bool QueryAnswered = false;
+std::unique_ptr<GINTERPRET> QueryI;
+
+bool OutputFailed() { return std::cout.fail() || ferror(stdout); }
+
+namespace {
+
+// An answer set whose cost is final counts against -n.
+void countAnswerSet(MODEL_GENERATOR* generator)
+{
+    ++generator->answerSetsPrinted;
+    if (generator->answerSetsPrinted == 1 && generator->firstAnswerTimer.running) generator->firstAnswerTimer.stop();
+    if (generator->maxModels != 0 && generator->maxModels == generator->answerSetsPrinted) generator->searchState = 1;
+}
+
+// The ground atoms of #query, looked up again only when the atom table
+// has changed (it is frozen during a search).
+const std::vector<uint32_t>& queryAtoms()
+{
+    static std::vector<uint32_t> atoms;
+    static unsigned knownSize = ~0u;
+    if (knownSize != GATOM::size()) {
+        knownSize = GATOM::size();
+        atoms.clear();
+        auto [predicate, found] = ATOM::Predicates.find("#query");
+        if (found)
+            for (uint32_t i = 0; i < GATOM::size(); ++i)
+                if (GATOM::fromIndex(i).getTheRealOne().getIndex() == predicate) atoms.push_back(i);
+    }
+    return atoms;
+}
+
+void printArguments(std::ostream& out, const ATOM& atom)
+{
+    bool first = true;
+    for (const TERM& t : atom.getParams()) {
+        if (!first) out << ", ";
+        first = false;
+        out << t;
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret)
+{
+    if (!OptionSilent && generator && generator->answerSetsPrinted != 0) std::cout << '\n';
+    bool weak = generator && (generator->optimizing || generator->hasWeakConstraints);
+    if (weak) {
+        if (generator->optimumReached && !generator->useCostBound) std::cout << "Best model: ";
+        else if (generator->traceWeakConstraints) std::cout << "Current model [maybe not optimal]: ";
+    }
+    printModel(std::cout, interpret, ginterpret);
+    std::cout << '\n';
+    if (generator && generator->optimumReached) countAnswerSet(generator);
+    if (weak && ginterpret) {
+        std::cout << "Cost ([Weight:Level]): ";
+        printCost(std::cout, ginterpret->cost);
+        std::cout << '\n';
+    }
+    return !OutputFailed();
+}
+
+bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret)
+{
+    if (IsQueryGround) {
+        printQuery(std::cout);
+        std::cout << " is bravely true, evidenced by ";
+        printModel(std::cout, interpret, ginterpret);
+        std::cout << '\n';
+        if (!OptionSilent) std::cout << '\n';
+        QueryAnswered = true;
+        if (generator) countAnswerSet(generator);
+        return false;
+    }
+    if (!generator || !ginterpret) {
+        QueryI = std::make_unique<GINTERPRET>(TV_FALSE);
+        return true;
+    }
+    if (generator->answerSetsFound == 1 || !QueryI) QueryI = std::make_unique<GINTERPRET>(TV_FALSE);
+    for (size_t i = 0; i < ginterpret->values.size(); ++i)
+        if (ginterpret->values[i] > 3) QueryI->values[i] = TV_TRUE;
+    return !OutputFailed();
+}
+
+bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret)
+{
+    if (IsQueryGround) {
+        printQuery(std::cout);
+        std::cout << " is cautiously false, evidenced by ";
+        printModel(std::cout, interpret, ginterpret);
+        std::cout << '\n';
+        QueryAnswered = true;
+        if (generator) countAnswerSet(generator);
+        return false;
+    }
+    if (!generator || !ginterpret) {
+        QueryI = std::make_unique<GINTERPRET>(TV_FALSE);
+        return true;
+    }
+    if (generator->answerSetsFound == 1 || !QueryI) QueryI = std::make_unique<GINTERPRET>(TV_TRUE);
+    bool exhausted = true;
+    for (uint32_t i : queryAtoms()) {
+        if (ginterpret->values[i] <= 3) QueryI->values[i] = TV_FALSE;
+        else if (QueryI->values[i] > 3) exhausted = false;
+    }
+    return !exhausted && !OutputFailed();
+}
+
+void printQuery(std::ostream& out)
+{
+    if (!Query) return;
+    bool first = true;
+    for (const LITERAL& l : *Query) {
+        if (!first) out << ", ";
+        first = false;
+        printLiteral(out, l);
+    }
+}
+
+void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated)
+{
+    auto [predicate, found] = ATOM::Predicates.find("#query");
+    if (!found) predicate = ATOM::Predicates.add("#query", 0, PREDICATE_NAMES::IDB).first;
+    if (predicate < interpret.trueAtoms.slots())
+        for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) printArguments(out, atom);
+    if (!accumulated) return;
+    for (uint32_t i : queryAtoms())
+        if (i < accumulated->values.size() && accumulated->values[i] > 3)
+            printArguments(out, GATOM::fromIndex(i).getTheRealOne());
+}
+
+void QueryExitHook(int status)
+{
+    if (status != 0 || QueryAnswered || (OptionFrontend != 1 && OptionFrontend != 2)) return;
+    if (IsQueryGround) {
+        printQuery(std::cout);
+        std::cout << (OptionFrontend == 1 ? " is bravely false." : " is cautiously true.") << '\n';
+        return;
+    }
+    if (!QueryI) std::cout << "No stable model found.\n";
+    else printQueryI(std::cout, I, QueryI.get());
+}

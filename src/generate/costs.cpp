@@ -1,0 +1,106 @@
+// Weak constraints during propagation: the weight paid so far per level,
+// the bound test against the best cost known, and the inference that
+// satisfies a weak constraint whose violation could not be acceptable.
+#include <algorithm>
+#include <limits>
+
+#include "generate/generator.h"
+
+namespace {
+
+// Compares cost plus `weight` at `level` (1-based, 0 for none) with bound,
+// from the highest level down.
+int compareWithAdded(const COST& cost, uint32_t level, uint64_t weight, const COST& bound)
+{
+    size_t n = std::max(cost.weights.size(), bound.weights.size());
+    for (size_t i = n; i-- > 0;) {
+        uint64_t x = i < cost.weights.size() ? cost.weights[i] : 0;
+        if (level && i == level - 1) x = x > std::numeric_limits<uint64_t>::max() - weight ? std::numeric_limits<uint64_t>::max() : x + weight;
+        uint64_t y = i < bound.weights.size() ? bound.weights[i] : 0;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// While the optimum is unknown only strict improvements are searched; once
+// it is known (or a bound was given) answer sets as good as it are wanted.
+bool MODEL_GENERATOR::acceptableCost(const COST& cost) const
+{
+    int c = compareWithAdded(cost, 0, 0, bestCost);
+    return optimumReached ? c <= 0 : c < 0;
+}
+
+void MODEL_GENERATOR::startCosts()
+{
+    if (optimumReached) return;
+    bestCost = costBound;
+    if (useCostBound) optimumReached = true;
+}
+
+bool MODEL_GENERATOR::addCost(GINTERPRET& I, uint32_t level, uint64_t weight)
+{
+    if (level == 0 || level > I.cost.weights.size()) return true;
+    uint64_t& slot = I.cost.weights[level - 1];
+    if (I.recordChanges) I.costChanges.emplace_back(static_cast<int>(level - 1), slot);
+    slot = slot > std::numeric_limits<uint64_t>::max() - weight ? std::numeric_limits<uint64_t>::max() : slot + weight;
+    return acceptableCost(I.cost);
+}
+
+bool MODEL_GENERATOR::weakSatisfied(uint32_t w)
+{
+    CONSTRAINT_COUNTERS& k = weakCounters[w];
+    if (k.satisfied) return true;
+    setCounter(k.satisfied, 1);
+    std::vector<uint64_t>& perLevel = propagationCounters.weakSatisfiedPerLevel;
+    uint32_t level = program.weakLevel[w];
+    if (level && level <= perLevel.size()) perLevel[level - 1] += program.weakWeight[w];
+    return true;
+}
+
+// A weak constraint lost an open literal.
+bool MODEL_GENERATOR::weakStep(uint32_t w, GINTERPRET& I)
+{
+    CONSTRAINT_COUNTERS& k = weakCounters[w];
+    uint32_t open = k.undefinedPosBody + k.undefinedNegBody;
+    if (open == 1) return weakOneOpen(w, I);
+    if (open == 0) {
+        setCounter(k.satisfied, 2);  // violated: no longer watched
+        if (!addCost(I, program.weakLevel[w], program.weakWeight[w])) return false;
+        weakCheckPending = true;
+    }
+    return true;
+}
+
+bool MODEL_GENERATOR::possibleInferenceFromWeakConstraint(uint32_t w, const COST& current) const
+{
+    const CONSTRAINT_COUNTERS& k = weakCounters[w];
+    if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) return false;
+    int c = compareWithAdded(current, program.weakLevel[w], program.weakWeight[w], bestCost);
+    return optimumReached ? c > 0 : c >= 0;
+}
+
+// One literal of the weak constraint is open: when paying its weight could
+// not be acceptable, the literal is made false instead.
+bool MODEL_GENERATOR::weakOneOpen(uint32_t w, GINTERPRET& I)
+{
+    if (!possibleInferenceFromWeakConstraint(w, I.cost)) return true;
+    return Propagate_DeriveFromConstraint(program.weakConstraints[w], weakCounters[w], program.weakAtoms, I);
+}
+
+// After the first branch of a choice, while the optimum is unknown.
+// Returns false when the node has nothing left to improve.
+bool MODEL_GENERATOR::costStepAfterBranch(GINTERPRET& I, const COST& costBefore)
+{
+    // Extensions only cost more: at the best cost already, nothing better
+    // lies below this node.
+    if (compareCosts(I.cost, bestCost) >= 0) return false;
+    if (compareCosts(bestCost, costBefore) < 0) {
+        for (uint32_t w = 0; w < weakCounters.size(); ++w)
+            if (possibleInferenceFromWeakConstraint(w, I.cost) &&
+                !Propagate_DeriveFromConstraint(program.weakConstraints[w], weakCounters[w], program.weakAtoms, I))
+                return false;
+    }
+    return true;
+}

@@ -1,0 +1,255 @@
+// The model generator: searches the answer sets of the ground program by
+// propagation over per-rule counters, unfounded-set propagation, and
+// depth-first branching on possibly-true literals, handing every accepted
+// answer set to a model callback.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "core/ginterpret.h"
+#include "core/program.h"
+#include "driver/output.h"
+#include "generate/flat_program.h"
+#include "generate/ground_components.h"
+#include "generate/heuristic_counters.h"
+#include "generate/occurrences.h"
+#include "generate/stopwatch.h"
+#include "generate/trail.h"
+
+// Counters of one rule, kept current while the rule is unsatisfied.
+struct RULE_COUNTERS {
+    uint32_t satisfied;         // bit 1: a body literal is false; bit 2: a head atom is true
+    uint32_t undefinedHead;     // head atoms undefined or must-be-true
+    uint32_t undefinedPosBody;  // positive body atoms undefined or must-be-true
+    uint32_t undefinedNegBody;  // negated body atoms undefined
+    uint32_t mbtHead;           // head atoms must-be-true
+    uint32_t mbtPosBody;        // positive body atoms must-be-true
+    uint32_t trueHeadIndex;     // 1-based head position of the single true head atom, else 0
+};
+
+struct CONSTRAINT_COUNTERS {
+    uint32_t satisfied;         // 1 when a literal is false
+    uint32_t undefinedPosBody;  // positive literals whose atom is undefined
+    uint32_t undefinedNegBody;  // negated literals whose atom is undefined
+};
+
+class MODEL_GENERATOR {
+public:
+    enum FLAGS : unsigned { FLAG_HCF = 1, FLAG_MODEL_CHECK = 2, FLAG_GUS = 4 };
+
+    MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAKCONSTRAINTS& weakConstraints,
+                    const CONJUNCTION* query, const VATOMSET& edb, const INTERPRET* interpret,
+                    const unsigned& maxModels, const COST* costBound, unsigned flags,
+                    MODEL_CALLBACK modelCallback, MODEL_CALLBACK checkCallback, const COST* initialCost,
+                    bool optimizing, bool hasWeakConstraints, bool traceWeakConstraints, bool useCostBound,
+                    unsigned maxLevel, unsigned aggregateFunctionCount,
+                    std::vector<unsigned> heuristicSequence, std::vector<unsigned> combinationSequence);
+    ~MODEL_GENERATOR();
+    MODEL_GENERATOR(const MODEL_GENERATOR&) = delete;
+    MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
+
+    // Whole search: well-founded model, then every answer set to the callback.
+    void run();
+    // Prints only the deterministic consequences (the well-founded model).
+    void detcons();
+
+    // Store set-up (false: the interpretation already violates a statement).
+    bool initialiseLinearDataStructures(GINTERPRET& I);
+    bool initialiseRules(const GINTERPRET& I);
+    bool initialiseConstraints(const GINTERPRET& I);
+    void initialiseWeakConstraints(GINTERPRET& I);
+    void initNonHCFRules();
+    void done();
+
+    // Propagation; false on contradiction (the caller undoes to its choice point).
+    bool Propagate(GINTERPRET& I);
+    bool Propagate_Derive_False(uint32_t atom, GINTERPRET& I);
+    bool Propagate_Derive_MustBeTrue(uint32_t atom, GINTERPRET& I);
+    bool ComputeWellFounded(GINTERPRET& I);
+
+    void printStatistics(std::ostream& out) const;
+    void printTimers(std::ostream& out) const;
+
+    // Read or written by model callbacks.
+    unsigned maxModels;
+    unsigned answerSetsPrinted = 0;
+    int searchState = 0;  // 0 continue, 1 stop the search, 2 reject the candidate
+    bool optimizing, hasWeakConstraints, traceWeakConstraints, optimumReached, useCostBound;
+    STOPWATCH firstAnswerTimer;   // time to the first counted answer set
+    STOPWATCH totalTimer;         // whole generator time
+    STOPWATCH callbackTimer;      // time inside front-end callbacks
+    unsigned answerSetsComputed = 0;
+    unsigned answerSetsFound = 0;  // answer sets accepted in this search, counted or not
+
+    // Weak constraints: the cost every answer set pays (after the
+    // well-founded model) and the best model found while optimizing.
+    COST initialCost, bestCost, costBound;
+    const GINTERPRET* getBestModel() const { return bestModel.get(); }
+    bool hasBestModel() const { return bestModel != nullptr; }
+    MODEL_CALLBACK getModelCallback() const { return modelCallback; }
+    const INTERPRET* getInterpret() const { return interpret; }
+
+    // The ground program has a head cycle (a cyclic component in which a
+    // rule has two head atoms).
+    bool hasHeadCycles() const { return !components.programIsHCF(); }
+    unsigned getFlags() const { return flags; }
+
+private:
+    // Input.
+    GRULES& groundRules;
+    GCONSTRAINTS& groundConstraints;
+    GWEAKCONSTRAINTS& groundWeakConstraints;
+    const CONJUNCTION* query;
+    const VATOMSET& edb;
+    const INTERPRET* interpret;
+    unsigned flags;
+    MODEL_CALLBACK modelCallback, checkCallback;
+    unsigned maxLevel, aggregateFunctionCount;
+    std::vector<unsigned> heuristicSequence, combinationSequence;
+
+    // The program in flat form, its components and occurrence lists.
+    FLAT_PROGRAM program;
+    GROUND_COMPONENTS components;
+    uint32_t atomCount = 0;
+    bool structuresBuilt = false;
+    OCCURRENCES headOccurrences, posBodyOccurrences, negBodyOccurrences;
+    std::vector<uint32_t> posBodySameComponentEnd;  // front part: rules with a head atom in the atom's component
+    OCCURRENCES posConstraintOccurrences, negConstraintOccurrences;
+    OCCURRENCES posWeakOccurrences, negWeakOccurrences;
+    std::vector<uint8_t> isAggregateAtom;
+    std::vector<uint8_t> inNonHcfComponent;  // per atom: its component is cyclic and disjunctive
+    std::vector<uint8_t> ruleInHCFComponent;
+
+    // Counters and their trails.
+    std::vector<RULE_COUNTERS> ruleCounters;
+    std::vector<CONSTRAINT_COUNTERS> constraintCounters, weakCounters;
+    std::vector<uint32_t> potentiallySupportingRules;
+    STACK<uint32_t> counterTrail, supportTrail;
+    STACK<int64_t> aggregateTrail;
+
+    // Assignments still to propagate: (value, atom), first in first out.
+    std::vector<std::pair<TruthValue, uint32_t>> propagationQueue;
+    size_t queueHead = 0;
+    std::vector<std::pair<TruthValue, uint32_t>> lookaheadQueue;
+
+    // Unfounded-set propagation.
+    bool gusActive = false;
+    std::vector<uint8_t> gusComponent;  // cyclic and not disjunctive
+    std::vector<uint32_t> componentQueue;
+    size_t componentQueueHead = 0;
+    std::vector<uint8_t> componentQueued;
+    std::vector<uint32_t> gusQueue;
+    std::vector<uint8_t> supportMarks;  // 1 false, 8 supported, 0 not yet
+    std::vector<uint32_t> gusPendingBody;
+    std::vector<uint8_t> gusWaiting;
+
+    // Choice points: rules whose positive body became true, in order.
+    std::vector<uint32_t> readyRules;
+
+    // Search state.
+    int recursionLevel = 0;
+    std::unique_ptr<GATOMSET> checkAtoms;
+    std::vector<uint32_t> checkAtomList;
+    GATOMSET unfoundedSet;
+    bool unfoundedSetKnown = false;
+    uint32_t firstUnfoundedAtom = 0;
+    int lastCheckedLevel = 0, lastCandidateLevel = 0;
+    bool wellFoundedInconsistent = false;
+    bool weakCheckPending = false;
+    std::unique_ptr<GINTERPRET> bestModel;
+    HeuristicCounters propagationCounters;
+
+    // Statistics.
+    unsigned maxRecursionLevel = 0;
+    std::vector<unsigned> levelCounts;
+    unsigned inconsistentChoices = 0, choicePoints = 0, internalChoicePoints = 0;
+    unsigned candidates = 0, modelChecks = 0, partialChecksForwards = 0, failedForwardChecks = 0;
+    unsigned partialChecksBacktracking = 0, quickBacktrackingChecks = 0;
+    unsigned lookaheads = 0, inconsistentLookaheads = 0, pruningLookaheads = 0;
+    STOPWATCH initTimer, wellFoundedTimer, depgraphTimer, modelCheckTimer, partialCheckTimer, quickCheckTimer,
+        ptTimer;
+
+    // Construction and set-up (store.cpp).
+    void buildStructures();
+
+    // Assignment with bookkeeping (propagation.cpp).
+    void assign(GINTERPRET& I, uint32_t atom, TruthValue value);
+    void makeTrue(GINTERPRET& I, uint32_t atom);
+    void saveCounter(uint32_t& location) { counterTrail.save(&location, recursionLevel); }
+    void setCounter(uint32_t& location, uint32_t value)
+    {
+        saveCounter(location);
+        location = value;
+    }
+    uint32_t openLiterals(const RULE_COUNTERS& c) const
+    {
+        return c.undefinedHead + c.undefinedPosBody + c.undefinedNegBody - c.mbtPosBody;
+    }
+    void clearQueues();
+
+    // Event handlers and rule-level steps (propagation.cpp, support.cpp).
+    bool PropagateNegative(uint32_t atom, GINTERPRET& I);
+    bool PropagateMustBeTrue(uint32_t atom, GINTERPRET& I);
+    bool PropagatePositiveFromMustBeTrue(uint32_t atom, GINTERPRET& I);
+    bool PropagatePositiveFromUndefined(uint32_t atom, GINTERPRET& I);
+    bool headBecameTrue(uint32_t rule, uint32_t atom, GINTERPRET& I);
+    bool positiveBodyAtomBecameTrue(uint32_t rule, GINTERPRET& I, bool fromMustBeTrue);
+    bool Propagate_DeriveFromRule(uint32_t rule, GINTERPRET& I);
+    bool Propagate_RuleBecomesSatisfiedByBody(uint32_t rule, GINTERPRET& I);
+    bool Propagate_RuleSatisfaction_AdjustPotentialSupport(uint32_t rule, uint32_t trueHeadAtom, GINTERPRET& I);
+    bool Propagate_OnePotentiallySupportingRule(uint32_t atom, GINTERPRET& I);
+    bool Propagate_DeriveFromConstraint(const FLAT_CONSTRAINT& c, const CONSTRAINT_COUNTERS& k,
+                                        const std::vector<uint32_t>& atoms, GINTERPRET& I);
+    bool supportLoss(uint32_t atom, GINTERPRET& I);
+    bool supportByTrueBody(uint32_t rule, GINTERPRET& I);
+    bool constraintStep(uint32_t constraint, GINTERPRET& I);
+    void noteRuleReady(uint32_t rule);
+
+    // Aggregates (aggregates.cpp).
+    bool PropagateInAggregate(uint32_t atom, GINTERPRET& I, bool becameTrue);
+    void PropagateFalseAggregate(uint32_t atom, GINTERPRET& I);
+    void PropagateMustBeTrueAggregate(uint32_t atom, GINTERPRET& I);
+
+    // Weak constraints and costs (costs.cpp).
+    bool acceptableCost(const COST& cost) const;
+    bool weakSatisfied(uint32_t weak);
+    bool weakStep(uint32_t weak, GINTERPRET& I);
+    bool weakOneOpen(uint32_t weak, GINTERPRET& I);
+    bool addCost(GINTERPRET& I, uint32_t level, uint64_t weight);
+    bool possibleInferenceFromWeakConstraint(uint32_t weak, const COST& current) const;
+    bool costStepAfterBranch(GINTERPRET& I, const COST& costBefore);
+    void startCosts();
+
+    // Unfounded sets (unfounded.cpp).
+    void pushComponent(uint32_t component);
+    bool computeGUS(uint32_t component, GINTERPRET& I);
+    bool propagateGUS(uint32_t component, GINTERPRET& I);
+
+    // Search (search.cpp, choice.cpp).
+    struct CHOICE {
+        uint32_t atom;
+        bool negative;  // body PT `not atom`: assuming it makes the atom false
+    };
+    struct NODE {
+        size_t floor;           // readyRules[0, floor) are all satisfied
+        CHOICE pt;
+        bool choiceCounted;
+        size_t checkAtomMark, readyMark, changesMark;
+        COST costBefore;
+    };
+    bool findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) const;
+    void searchFrom(GINTERPRET& I);
+    bool enterNode(std::vector<NODE>& stack, GINTERPRET& I);
+    bool openChoice(NODE& node, GINTERPRET& I);
+    void undoChoice(NODE& node, GINTERPRET& I);
+    bool afterBranch(NODE& node, GINTERPRET& I);
+    void foundModelCandidate(GINTERPRET& I);
+    void foundStableModel(GINTERPRET& I);
+    bool checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
+    void countLevel();
+    void undoAll(GINTERPRET& I);
+    void addCheckAtom(uint32_t atom);
+};

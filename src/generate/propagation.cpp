@@ -1,0 +1,288 @@
+// Propagation: every queued assignment is pushed through the occurrence
+// lists of its atom, adjusting the counters of the rules, constraints and
+// weak constraints it occurs in, and whatever they force is assigned and
+// queued in turn, until nothing is left or a contradiction shows.
+#include "generate/generator.h"
+
+void MODEL_GENERATOR::assign(GINTERPRET& I, uint32_t atom, TruthValue value)
+{
+    TruthValue old = I.values[atom];
+    if (I.recordChanges) I.changes.emplace_back(static_cast<int>(atom), old);
+    I.values[atom] = value;
+    HeuristicCounters& hc = propagationCounters;
+    uint32_t support = potentiallySupportingRules[atom];
+    if (value == TV_MUST_BE_TRUE) {
+        ++I.mustBeTrueCount;
+        ++hc.mbtIntroduced;
+        if (support == 2) ++hc.mbt2Introduced;
+        else if (support == 3) ++hc.mbt3Introduced;
+    } else if (old == TV_MUST_BE_TRUE) {
+        --I.mustBeTrueCount;
+        ++hc.mbtEliminated;
+        if (support == 2) ++hc.mbt2Eliminated;
+        else if (support == 3) ++hc.mbt3Eliminated;
+    }
+    if (value > 3 && inNonHcfComponent[atom]) ++hc.trueInNonHcfComponents;
+    propagationQueue.emplace_back(value, atom);
+    ++hc.atomsDerived;
+}
+
+void MODEL_GENERATOR::makeTrue(GINTERPRET& I, uint32_t atom)
+{
+    assign(I, atom, I.values[atom] == TV_MUST_BE_TRUE ? TV_TRUE_FROM_MBT : TV_TRUE);
+}
+
+bool MODEL_GENERATOR::Propagate_Derive_False(uint32_t atom, GINTERPRET& I)
+{
+    assign(I, atom, TV_FALSE);
+    return true;
+}
+
+bool MODEL_GENERATOR::Propagate_Derive_MustBeTrue(uint32_t atom, GINTERPRET& I)
+{
+    assign(I, atom, TV_MUST_BE_TRUE);
+    return true;
+}
+
+bool MODEL_GENERATOR::Propagate(GINTERPRET& I)
+{
+    for (;;) {
+        weakCheckPending = false;
+        while (queueHead < propagationQueue.size()) {
+            auto [value, atom] = propagationQueue[queueHead++];
+            bool ok = true;
+            switch (value) {
+            case TV_FALSE: ok = PropagateNegative(atom, I); break;
+            case TV_MUST_BE_TRUE: ok = PropagateMustBeTrue(atom, I); break;
+            case TV_TRUE_FROM_MBT: ok = PropagatePositiveFromMustBeTrue(atom, I); break;
+            case TV_TRUE: ok = PropagatePositiveFromUndefined(atom, I); break;
+            default: break;
+            }
+            if (!ok) {
+                clearQueues();
+                return false;
+            }
+        }
+        propagationQueue.clear();
+        queueHead = 0;
+        // Unfounded sets are looked for once the ordinary consequences are
+        // in, so that each queued component is computed once per drain.
+        while (gusActive && componentQueueHead < componentQueue.size()) {
+            uint32_t c = componentQueue[componentQueueHead];
+            bool ok = computeGUS(c, I);
+            componentQueued[c] = 0;
+            ++componentQueueHead;
+            if (!ok) {
+                clearQueues();
+                return false;
+            }
+        }
+        componentQueue.clear();
+        componentQueueHead = 0;
+        if (weakCheckPending) {
+            for (uint32_t w = 0; w < weakCounters.size(); ++w) {
+                const CONSTRAINT_COUNTERS& k = weakCounters[w];
+                if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
+                if (!weakOneOpen(w, I)) {
+                    clearQueues();
+                    return false;
+                }
+            }
+        }
+        if (propagationQueue.empty()) return true;
+    }
+}
+
+// Event 1: the atom became false.
+bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
+{
+    HeuristicCounters& hc = propagationCounters;
+    if (isAggregateAtom[a]) PropagateFalseAggregate(a, I);
+    else if (!PropagateInAggregate(a, I, false)) return false;
+
+    for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
+        if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
+    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.satisfied, 1);
+        ++hc.rulesSatisfied;
+        ++hc.criticalRulesSatisfied;
+    }
+    for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) weakSatisfied(*it);
+
+    for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it) {
+        uint32_t r = *it;
+        RULE_COUNTERS& k = ruleCounters[r];
+        if (k.satisfied & 1) continue;
+        uint32_t oldN = k.undefinedNegBody;
+        setCounter(k.undefinedNegBody, oldN - 1);
+        if (k.satisfied == 2 && oldN == 1 && k.undefinedPosBody == 0 && !ruleInHCFComponent[r])
+            ++hc.nonHcfRulesTrueBodyTrueHead;
+        if (k.satisfied != 0) continue;
+        if (openLiterals(k) < 2) {
+            if (!Propagate_DeriveFromRule(r, I)) return false;
+        } else if (k.mbtHead > 0 && k.undefinedPosBody == 0 && k.undefinedNegBody == 0) {
+            if (!supportByTrueBody(r, I)) return false;
+        }
+        if (k.satisfied == 0 && k.undefinedPosBody - k.mbtPosBody + k.undefinedNegBody == 0) ++hc.rulesReduced;
+    }
+    for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
+        uint32_t r = *it;
+        RULE_COUNTERS& k = ruleCounters[r];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedHead, k.undefinedHead - 1);
+        if (openLiterals(k) < 2 && !Propagate_DeriveFromRule(r, I)) return false;
+        if (k.undefinedHead == 0) ++hc.rulesReduced;
+    }
+    for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedNegBody, k.undefinedNegBody - 1);
+        if (!constraintStep(*it, I)) return false;
+    }
+    for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedNegBody, k.undefinedNegBody - 1);
+        if (!weakStep(*it, I)) return false;
+    }
+    return true;
+}
+
+// Event 2: the atom became must-be-true.
+bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
+{
+    HeuristicCounters& hc = propagationCounters;
+    if (isAggregateAtom[a]) PropagateMustBeTrueAggregate(a, I);
+    else if (!PropagateInAggregate(a, I, true)) return false;
+
+    for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
+        if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
+    for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.satisfied, 1);
+        ++hc.rulesSatisfied;
+        ++hc.criticalRulesSatisfied;
+    }
+    for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) weakSatisfied(*it);
+
+    if (!isAggregateAtom[a]) {
+        // Nothing can support it any more: it cannot become true.
+        if (potentiallySupportingRules[a] == 0) return false;
+        if (potentiallySupportingRules[a] == 1 && !Propagate_OnePotentiallySupportingRule(a, I)) return false;
+    }
+    for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
+        uint32_t r = *it;
+        RULE_COUNTERS& k = ruleCounters[r];
+        if (k.satisfied) continue;
+        setCounter(k.mbtHead, k.mbtHead + 1);
+        if (k.undefinedPosBody == 0 && k.undefinedNegBody == 0 && !supportByTrueBody(r, I)) return false;
+    }
+    for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it) {
+        uint32_t r = *it;
+        RULE_COUNTERS& k = ruleCounters[r];
+        if (k.satisfied) continue;
+        setCounter(k.mbtPosBody, k.mbtPosBody + 1);
+        if (openLiterals(k) < 2 && !Propagate_DeriveFromRule(r, I)) return false;
+        if (k.satisfied == 0 && k.undefinedPosBody - k.mbtPosBody + k.undefinedNegBody == 0) ++hc.rulesReduced;
+    }
+    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
+        if (!constraintStep(*it, I)) return false;
+    }
+    for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
+        if (!weakStep(*it, I)) return false;
+    }
+    return true;
+}
+
+// Event 4: the atom went from must-be-true to true. Constraints counted it
+// as true already when it became must-be-true.
+bool MODEL_GENERATOR::PropagatePositiveFromMustBeTrue(uint32_t a, GINTERPRET& I)
+{
+    for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it)
+        if (!headBecameTrue(*it, a, I)) return false;
+    if (!isAggregateAtom[a]) {
+        if (potentiallySupportingRules[a] == 0) return false;
+        if (potentiallySupportingRules[a] == 1 && !Propagate_OnePotentiallySupportingRule(a, I)) return false;
+    }
+    for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
+        if (!positiveBodyAtomBecameTrue(*it, I, true)) return false;
+    return true;
+}
+
+// Event 8: the atom went from undefined to true.
+bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
+{
+    HeuristicCounters& hc = propagationCounters;
+    if (!isAggregateAtom[a] && !PropagateInAggregate(a, I, true)) return false;
+    for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
+        if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
+    for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it)
+        if (!headBecameTrue(*it, a, I)) return false;
+    for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.satisfied, 1);
+        ++hc.rulesSatisfied;
+        ++hc.criticalRulesSatisfied;
+    }
+    for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) weakSatisfied(*it);
+    if (!isAggregateAtom[a]) {
+        if (potentiallySupportingRules[a] == 0) return false;
+        if (potentiallySupportingRules[a] == 1 && !Propagate_OnePotentiallySupportingRule(a, I)) return false;
+    }
+    for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
+        if (!positiveBodyAtomBecameTrue(*it, I, false)) return false;
+    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
+        if (!constraintStep(*it, I)) return false;
+    }
+    for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
+        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        if (k.satisfied) continue;
+        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
+        if (!weakStep(*it, I)) return false;
+    }
+    return true;
+}
+
+// A constraint lost an open literal: with one left it is forced false,
+// with none the constraint is violated.
+bool MODEL_GENERATOR::constraintStep(uint32_t n, GINTERPRET& I)
+{
+    const CONSTRAINT_COUNTERS& k = constraintCounters[n];
+    if (k.undefinedPosBody + k.undefinedNegBody > 1) return true;
+    return Propagate_DeriveFromConstraint(program.constraints[n], k, program.constraintAtoms, I);
+}
+
+bool MODEL_GENERATOR::Propagate_DeriveFromConstraint(const FLAT_CONSTRAINT& c, const CONSTRAINT_COUNTERS& k,
+                                                     const std::vector<uint32_t>& atoms, GINTERPRET& I)
+{
+    if (k.undefinedPosBody == 1) {
+        for (uint32_t i = c.pos; i < c.neg; ++i)
+            if (I.values[atoms[i]] == TV_UNDEFINED) {
+                assign(I, atoms[i], TV_FALSE);
+                break;
+            }
+        return true;
+    }
+    if (k.undefinedNegBody == 1) {
+        for (uint32_t i = c.neg; i < c.end; ++i)
+            if (I.values[atoms[i]] == TV_UNDEFINED) {
+                assign(I, atoms[i], TV_MUST_BE_TRUE);
+                break;
+            }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,375 @@
+// Depth-first search over possibly-true literals. Each node propagates,
+// picks a literal, explores the branch that assumes it, then asserts its
+// complement at its own level and goes on; a node without a literal left
+// is an answer-set candidate. The recursion of the search is kept on an
+// explicit stack of nodes, so deep searches cannot exhaust the call stack.
+#include <iostream>
+
+#include "driver/messages.h"
+#include "driver/options.h"
+#include "generate/generator.h"
+#include "generate/stability_hook.h"
+
+namespace {
+
+// Refuses inputs this build cannot search soundly, before anything is
+// printed for them.
+void refuseUnsupported(bool hasAggregates, bool headCycles, bool modelCheck)
+{
+    if (hasAggregates) {
+        std::cout.flush();
+        std::cerr << "Error: aggregate literals are not supported by the model generator of this build." << std::endl;
+        SafeExit(1);
+    }
+    if (headCycles && modelCheck && !StabilityCheck) {
+        std::cout.flush();
+        std::cerr << "Error: the program has head cycles, which this build cannot check for minimality "
+                     "(use -OM- to skip the check at the risk of non-minimal answer sets)."
+                  << std::endl;
+        SafeExit(1);
+    }
+}
+
+}  // namespace
+
+void MODEL_GENERATOR::countLevel()
+{
+    unsigned level = static_cast<unsigned>(recursionLevel);
+    if (level > maxRecursionLevel) {
+        maxRecursionLevel = level;
+        if (OptionStatsLevel > 1) levelCounts.push_back(1);
+    } else if (OptionStatsLevel > 1 && level >= 1 && level <= levelCounts.size()) {
+        ++levelCounts[level - 1];
+    }
+}
+
+void MODEL_GENERATOR::run()
+{
+    bool hasAggregates = false;
+    for (uint8_t a : isAggregateAtom) hasAggregates |= a != 0;
+    if (!components.programIsHCF()) flags &= ~FLAG_HCF;
+    refuseUnsupported(hasAggregates, !components.programIsHCF(), flags & FLAG_MODEL_CHECK);
+
+    lastCheckedLevel = lastCandidateLevel = 0;
+    answerSetsFound = 0;
+    totalTimer.start();
+    firstAnswerTimer.start();
+    GINTERPRET I;
+    I.cost = initialCost;
+    searchState = 0;
+    recursionLevel = 0;
+    checkAtoms = std::make_unique<GATOMSET>();
+    unfoundedSet = GATOMSET();
+
+    initTimer.start();
+    bool ok = initialiseLinearDataStructures(I);
+    initTimer.stop();
+    initNonHCFRules();
+    // An initial interpretation that already violates a statement is an
+    // inconsistent program: nothing is searched.
+    wellFoundedTimer.start();
+    ok = ok && ComputeWellFounded(I);
+    wellFoundedTimer.stop();
+    wellFoundedInconsistent = !ok;
+    initialCost = I.cost;
+    if (ok) {
+        recursionLevel = 1;
+        I.recordChanges = true;
+        searchFrom(I);
+        I.recordChanges = false;
+    }
+    if (answerSetsPrinted == 0 && firstAnswerTimer.running) firstAnswerTimer.stop();
+    totalTimer.stop();
+    undoAll(I);
+    done();
+}
+
+void MODEL_GENERATOR::undoAll(GINTERPRET& I)
+{
+    counterTrail.undo(-1);
+    supportTrail.undo(-1);
+    aggregateTrail.undo(-1);
+    I.changes.clear();
+    I.costChanges.clear();
+    recursionLevel = 0;
+}
+
+bool MODEL_GENERATOR::findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) const
+{
+    const std::vector<uint32_t>& ra = program.ruleAtoms;
+    bool prefix = true;
+    for (size_t i = floor; i < readyRules.size(); ++i) {
+        uint32_t r = readyRules[i];
+        const RULE_COUNTERS& k = ruleCounters[r];
+        if (k.satisfied) {
+            if (prefix) floor = i + 1;
+            continue;
+        }
+        prefix = false;
+        if (k.undefinedPosBody) continue;
+        const FLAT_RULE& f = program.rules[r];
+        int64_t neg = -1, head = -1;
+        for (uint32_t j = f.neg; j < f.end && neg < 0; ++j)
+            if (I.values[ra[j]] == TV_UNDEFINED) neg = ra[j];
+        for (uint32_t j = f.head; j < f.pos && head < 0; ++j)
+            if (I.values[ra[j]] == TV_UNDEFINED) head = ra[j];
+        // Body literals first, as the classic choice rule does; without them
+        // a head atom of a rule whose positive body is true. Whichever is
+        // missing, the other is taken, so that no rule is left open at a
+        // leaf.
+        if (OptionUseOldPTs ? neg >= 0 : (head < 0 && neg >= 0)) {
+            out = CHOICE{static_cast<uint32_t>(neg), true};
+            return true;
+        }
+        if (head >= 0) {
+            out = CHOICE{static_cast<uint32_t>(head), false};
+            return true;
+        }
+    }
+    return false;
+}
+
+void MODEL_GENERATOR::searchFrom(GINTERPRET& I)
+{
+    std::vector<NODE> stack;
+    stack.reserve(64);
+    stack.push_back(NODE{});
+    bool entering = true;
+    while (!stack.empty()) {
+        NODE& node = stack.back();
+        bool choose;
+        if (entering) {
+            choose = enterNode(stack, I);
+        } else {
+            // Back from the child: undo its level and take the complement.
+            undoChoice(node, I);
+            choose = afterBranch(node, I);
+            if (searchState == 1) return;
+        }
+        while (choose) {
+            NODE& current = stack.back();
+            if (openChoice(current, I)) {
+                NODE child{};
+                child.floor = current.floor;
+                stack.push_back(child);
+                break;
+            }
+            ++inconsistentChoices;
+            undoChoice(current, I);
+            choose = afterBranch(current, I);
+            if (searchState == 1) return;
+        }
+        if (choose) {
+            entering = true;
+            continue;
+        }
+        // This node is finished.
+        stack.pop_back();
+        if (searchState == 1) return;
+        entering = false;
+    }
+}
+
+// Returns true when the node has a literal to branch on (in node.pt).
+bool MODEL_GENERATOR::enterNode(std::vector<NODE>& stack, GINTERPRET& I)
+{
+    NODE& node = stack.back();
+    countLevel();
+    node.choiceCounted = false;
+    ptTimer.start();
+    bool found = findPT(node.floor, I, node.pt);
+    ptTimer.stop();
+    if (!found) {
+        foundModelCandidate(I);
+        return false;
+    }
+    ++choicePoints;
+    return true;
+}
+
+// Opens a choice point and assumes node.pt. Returns false when propagation
+// failed; the caller then undoes the choice.
+bool MODEL_GENERATOR::openChoice(NODE& node, GINTERPRET& I)
+{
+    if (!optimumReached) node.costBefore = I.cost;
+    I.changes.emplace_back(-1, TV_UNDEFINED);
+    I.costChanges.emplace_back(-1, 0);
+    node.checkAtomMark = checkAtomList.size();
+    node.readyMark = readyRules.size();
+    ++recursionLevel;
+    uint32_t a = node.pt.atom;
+    if (node.pt.negative) {
+        assign(I, a, TV_FALSE);
+    } else {
+        assign(I, a, TV_TRUE);
+        addCheckAtom(a);  // chosen: its support is not proven
+    }
+    if (!Propagate(I)) return false;
+    if (!node.choiceCounted) {
+        node.choiceCounted = true;
+        ++internalChoicePoints;
+    }
+    return true;
+}
+
+void MODEL_GENERATOR::undoChoice(NODE& node, GINTERPRET& I)
+{
+    --recursionLevel;
+    while (!I.changes.empty()) {
+        auto [atom, old] = I.changes.back();
+        I.changes.pop_back();
+        if (atom < 0) break;
+        if (I.values[atom] == TV_MUST_BE_TRUE) --I.mustBeTrueCount;
+        if (old == TV_MUST_BE_TRUE) ++I.mustBeTrueCount;
+        I.values[atom] = old;
+    }
+    while (!I.costChanges.empty()) {
+        auto [level, old] = I.costChanges.back();
+        I.costChanges.pop_back();
+        if (level < 0) break;
+        I.cost.weights[level] = old;
+    }
+    counterTrail.undo(recursionLevel);
+    supportTrail.undo(recursionLevel);
+    aggregateTrail.undo(recursionLevel);
+    while (checkAtomList.size() > node.checkAtomMark) {
+        checkAtoms->remove(checkAtomList.back());
+        checkAtomList.pop_back();
+    }
+    readyRules.resize(node.readyMark);
+}
+
+// The branch assuming node.pt is done and undone. Returns true when the
+// node has another literal to branch on.
+bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
+{
+    if (searchState == 2) {
+        // A candidate below was not stable: keep backtracking while the
+        // interpretation of this level still has an unfounded set.
+        if ((flags & FLAG_MODEL_CHECK) && !checkAtomList.empty()) {
+            ++partialChecksBacktracking;
+            partialCheckTimer.start();
+            bool stable = checkModel(I, &unfoundedSet, &unfoundedSetKnown);
+            partialCheckTimer.stop();
+            if (!stable) return false;
+            lastCheckedLevel = recursionLevel;
+        }
+        searchState = 0;
+    }
+    if (searchState == 1) return false;
+    if (!optimumReached && !costStepAfterBranch(I, node.costBefore)) return false;
+
+    uint32_t a = node.pt.atom;
+    TruthValue v = I.values[a];
+    if (node.pt.negative) {
+        // Complement of `not a`: a must be true.
+        if (v == TV_FALSE) return false;
+        if (v == TV_UNDEFINED) assign(I, a, TV_MUST_BE_TRUE);
+    } else {
+        if (v != TV_UNDEFINED && v != TV_FALSE) return false;
+        if (v == TV_UNDEFINED) assign(I, a, TV_FALSE);
+    }
+    if (!Propagate(I)) return false;
+
+    ptTimer.start();
+    bool found = findPT(node.floor, I, node.pt);
+    ptTimer.stop();
+    if (!found) {
+        foundModelCandidate(I);
+        return false;
+    }
+    return true;
+}
+
+void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
+{
+    ++candidates;
+    lastCandidateLevel = recursionLevel;
+    if (I.mustBeTrueCount != 0) {
+        unfoundedSetKnown = false;
+        return;
+    }
+    for (uint32_t a = 0; a < atomCount; ++a) {
+        TruthValue v = I.values[a];
+        if (v == TV_UNDEFINED) {
+            assign(I, a, TV_FALSE);
+            if (!Propagate(I)) {
+                unfoundedSetKnown = false;
+                return;
+            }
+        } else if (v == TV_MUST_BE_TRUE) {
+            unfoundedSetKnown = false;
+            return;
+        }
+    }
+    if ((flags & FLAG_MODEL_CHECK) && !checkAtomList.empty() &&
+        !((flags & FLAG_GUS) && (flags & FLAG_HCF))) {
+        ++modelChecks;
+        modelCheckTimer.start();
+        bool stable = checkModel(I, &unfoundedSet, &unfoundedSetKnown);
+        modelCheckTimer.stop();
+        if (!stable) {
+            searchState = 2;
+            if (unfoundedSetKnown) {
+                firstUnfoundedAtom = 0;
+                while (firstUnfoundedAtom < atomCount && !(unfoundedSet.contains(firstUnfoundedAtom) &&
+                                                           I.values[firstUnfoundedAtom] >= TV_MUST_BE_TRUE))
+                    ++firstUnfoundedAtom;
+            }
+        }
+    }
+    if (checkCallback && searchState != 2) {
+        callbackTimer.start();
+        bool accepted = checkCallback(this, interpret, &I);
+        callbackTimer.stop();
+        if (!accepted) {
+            searchState = 2;
+            unfoundedSetKnown = false;
+        }
+    }
+    if (searchState != 2) {
+        foundStableModel(I);
+        unfoundedSetKnown = false;
+    }
+}
+
+bool MODEL_GENERATOR::checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut)
+{
+    bool record = I.recordChanges;
+    I.recordChanges = false;
+    if (unfoundedSetKnownOut) *unfoundedSetKnownOut = false;
+    bool stable = StabilityCheck
+                      ? StabilityCheck(I, groundRules, flags & FLAG_HCF, *checkAtoms, unfoundedSetOut, unfoundedSetKnownOut)
+                      : IsUnfoundedFreeHCF(I, program, posBodyOccurrences, isAggregateAtom);
+    I.recordChanges = record;
+    return stable;
+}
+
+void MODEL_GENERATOR::foundStableModel(GINTERPRET& I)
+{
+    ++answerSetsFound;
+    if (!optimumReached) bestCost = I.cost;
+    if (maxLevel > 0) {
+        if (!bestModel) bestModel = std::make_unique<GINTERPRET>();
+        bestModel->values = I.values;
+        bestModel->mustBeTrueCount = I.mustBeTrueCount;
+        bestModel->cost = I.cost;
+    }
+    if (optimumReached) {
+        ++answerSetsComputed;
+    } else if (I.cost.levels() == 0 || compareCosts(I.cost, initialCost) == 0) {
+        optimumReached = true;
+        ++answerSetsComputed;
+    }
+    if (!modelCallback) return;
+    bool keepGoing = true;
+    callbackTimer.start();
+    if (optimizing) {
+        if (optimumReached || traceWeakConstraints || useCostBound)
+            keepGoing = modelCallback(this, interpret, bestModel ? bestModel.get() : &I);
+    } else {
+        keepGoing = modelCallback(this, interpret, &I);
+    }
+    callbackTimer.stop();
+    if (!keepGoing) searchState = 1;
+}

@@ -1,0 +1,53 @@
+// Trails of saved counter values. A location is saved before it changes;
+// undoing to a level writes the saved values back in reverse order. Level
+// markers are written lazily, so a choice point costs nothing until
+// something below it changes.
+#pragma once
+
+#include <vector>
+
+template <class T>
+class STACK {
+public:
+    struct ELEMENT {
+        T* address;  // null for a level marker
+        T value;     // saved value, or the marker's level
+    };
+
+    // Saves *address for undoing at recursionLevel. Nothing is saved at
+    // level 0: the well-founded model is never undone within a run.
+    void save(T* address, int recursionLevel)
+    {
+        if (recursionLevel <= 0) return;
+        while (level < recursionLevel) {
+            ++level;
+            elements.push_back({nullptr, static_cast<T>(level)});
+        }
+        elements.push_back({address, *address});
+    }
+
+    // Restores every location saved above level L.
+    void undo(int L)
+    {
+        if (L >= level) return;
+        while (!elements.empty()) {
+            ELEMENT e = elements.back();
+            elements.pop_back();
+            if (e.address) *e.address = e.value;
+            else if (static_cast<long long>(e.value) == L + 1) break;
+        }
+        level = L;
+    }
+
+    void clear()
+    {
+        elements.clear();
+        level = -1;
+    }
+    int getLevel() const { return level; }
+    size_t size() const { return elements.size(); }
+
+private:
+    std::vector<ELEMENT> elements;
+    int level = -1;
+};
