@@ -11,6 +11,7 @@
 #include "core/atom.h"
 #include "core/program.h"
 #include "driver/banner.h"
+#include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
 #include "driver/frontend_support.h"
@@ -22,6 +23,8 @@
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
+#include "frontends/objects.h"
+#include "frontends/odbc.h"
 
 void (*CallbackAfterParsing)() = nullptr;
 void (*CallbackAfterGrounding)() = nullptr;
@@ -37,11 +40,6 @@ enum PhaseTimer {
 // phase boundaries are marked here and cost nothing.
 void startTimer(PhaseTimer) {}
 void stopTimer(PhaseTimer) {}
-
-// Import and export statements are recorded by the parser; this build has
-// no database access and none of the statements is recorded yet.
-bool importStatementsRead() { return false; }
-bool exportStatementsRead() { return false; }
 
 void printBanner()
 {
@@ -79,11 +77,6 @@ void startRunTimers()
     startTimer(PARSING_TIME);
 }
 
-// The default object receives every statement outside an object
-// definition; its facts and rules are EDB and IDB themselves, so there is
-// nothing further to set up until the object notation is read.
-void createDefaultObject() {}
-
 void registerPredicatesAndObjects()
 {
     registerBuiltins();
@@ -96,14 +89,10 @@ void abortOnParserErrors()
     if (parser_errors != 0) failWith("Aborting due to parser errors.");
 }
 
-// Objects come only from the object notation, which sets these when read.
-bool moreObjectsThanDefault() { return false; }
-bool strictRulesRead() { return false; }
-
 void settleObjects()
 {
-    ObjectsExist = moreObjectsThanDefault();
-    if (strictRulesRead() && !ObjectsExist) failWith("Error: Strict rules used without objects.");
+    ObjectsExist = userObjectsDefined();
+    if (StrictRulesExist && !ObjectsExist) failWith("Error: Strict rules used without objects.");
     if (OptionFrontend >= 3 || ObjectsExist) {
         // Front ends and objects generate rules with variables.
         IsIDBGround = false;
@@ -116,9 +105,14 @@ void selectModelCallback()
 {
     switch (OptionFrontend) {
     case 0:
+        ModelCallback = DatalogCallback;
+        break;
     case 1:
+        ModelCallback = BraveCallback;
+        break;
     case 2:
-        break;  // the plain and query callbacks are chosen by the search phase
+        ModelCallback = CautiousCallback;
+        break;
     case 3:
     case 4:
         FrontendNotSupported("the diagnosis front end");
@@ -148,7 +142,7 @@ void rewriteObjects()
 void reportIgnoredImportExport()
 {
     stopTimer(PARSING_TIME);
-    bool imports = importStatementsRead(), exports = exportStatementsRead();
+    bool imports = odbcImportsRead(), exports = odbcExportsRead();
     if (!imports && !exports) return;
     std::cout.flush();
     std::cerr << "This build of Kelto does not support ODBC." << std::endl;
