@@ -1,0 +1,71 @@
+// The expensive part of the check: the reduced candidate set of a whole
+// program or of one component goes to the satisfiability solver, whose
+// models are unfounded sets. Only what the linear reduction leaves over in
+// a program with head cycles gets here.
+#include "check/check_steps.h"
+#include "check/satz.h"
+#include "driver/messages.h"
+
+GATOMSET* CheckUnfoundedSetOut = nullptr;
+bool* CheckUnfoundedSetKnownOut = nullptr;
+
+namespace {
+
+void reportUnfoundedSet()
+{
+    if (CheckUnfoundedSetKnownOut) *CheckUnfoundedSetKnownOut = true;
+}
+
+template <class P>
+bool innerCheck(const P& program, const GINTERPRET& I, const GATOMSET& checkAtoms, const GATOMSET& U,
+                unsigned sizeOfU, unsigned algorithm)
+{
+    if (sizeOfU > global_max_rwiplus) global_max_rwiplus = sizeOfU;
+    WORST_TIME timing(global_worst_inner_time);
+    if (sizeOfU == 0) return true;
+    if (algorithm != MC_SAT) InternalError("model check");
+
+    GRULES newRules;
+    GCONSTRAINTS newConstraints;
+    if (TransformAllRules(program, I, checkAtoms, U, newRules, newConstraints) == 0) {
+        // No rule can support an atom of U at all, so U is unfounded, and
+        // so is {a} for any atom a of U with unproven support.
+        if (CheckUnfoundedSetOut) {
+            const std::vector<GATOM>& candidates = newRules.front().head;
+            if (candidates.empty()) {
+                *CheckUnfoundedSetOut = U;
+            } else {
+                CheckUnfoundedSetOut->clear();
+                CheckUnfoundedSetOut->add(candidates.front().getIndex());
+            }
+            reportUnfoundedSet();
+        }
+        return false;
+    }
+    bool unfoundedSetExists = run_satz(newRules, newConstraints, U, CheckUnfoundedSetOut);
+    if (unfoundedSetExists && CheckUnfoundedSetOut) reportUnfoundedSet();
+    return !unfoundedSetExists;
+}
+
+}  // namespace
+
+bool ExecuteInnerMCAlgorithm(const CHECK_PROGRAM& program, const GINTERPRET& I, const GATOMSET& checkAtoms,
+                             const GATOMSET& U, unsigned sizeOfU, unsigned algorithm)
+{
+    return innerCheck(program, I, checkAtoms, U, sizeOfU, algorithm);
+}
+
+bool IsUnfoundedFree_Monolithic(CHECK_GRAPH* depgraph, const GRULES& rules, const GINTERPRET& I,
+                                const GATOMSET& checkAtoms, bool reduceFirst, int algorithm)
+{
+    GATOMSET U;
+    unsigned sizeOfU = buildCandidateSet(I, U);
+    if (reduceFirst) {
+        reduceToFixpoint(rules, I, U, sizeOfU);
+        if (sizeOfU == 0) return true;
+        // Without head cycles, what the reduction leaves is unfounded.
+        bool headCycleFree = algorithm == static_cast<int>(MC_LINEAR) || (depgraph && graphIsHCF(*depgraph));
+        if (headCycleFree) return false;
+    }
+    return innerCheck(rules, I, checkAtoms, U, sizeOfU, static_cast<unsigned>(algorithm));
+}

@@ -1,0 +1,96 @@
+// The transformation of the ground rules into an instance whose models are
+// the unfounded subsets X of U. Consider `a v b. a :- b. b :- a.` with
+// U = {a, b}: `a :- b.` gives "b in X implies a in X", and `a v b.`, whose
+// true head atoms are both in U, gives "not both in X": only X = {} is left.
+#include <algorithm>
+#include <cstdint>
+
+#include "check/check_steps.h"
+
+namespace {
+
+std::vector<uint8_t> Listed;  // per atom: already in the first rule
+
+void addCandidate(unsigned a, const GINTERPRET& I, const GATOMSET& checkAtoms, const GATOMSET& U,
+                  std::vector<GATOM>& head)
+{
+    if (Listed[a] || !U.contains(a)) return;
+    if (!checkAtoms.contains(a) && I.values[a] != TV_MUST_BE_TRUE) return;
+    Listed[a] = 1;
+    head.push_back(GATOM::fromIndex(a));
+}
+
+// The atoms of U with unproven support, in ascending order. For the whole
+// program every atom is looked at; a component's U only holds atoms that
+// head one of its rules, so its heads suffice.
+void firstRuleAtoms(const GRULES&, const GINTERPRET& I, const GATOMSET& checkAtoms, const GATOMSET& U,
+                    std::vector<GATOM>& head)
+{
+    for (unsigned a = 0; a < GINTERPRET::SIZE; ++a) addCandidate(a, I, checkAtoms, U, head);
+}
+
+void firstRuleAtoms(const CHECK_PROGRAM& program, const GINTERPRET& I, const GATOMSET& checkAtoms,
+                    const GATOMSET& U, std::vector<GATOM>& head)
+{
+    for (const GRULE* rule : program)
+        for (const GATOM& h : rule->head) addCandidate(h.getIndex(), I, checkAtoms, U, head);
+    std::sort(head.begin(), head.end());
+}
+
+}  // namespace
+
+bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& U, RULE_FACTORY<GRULE>& factory,
+                        bool forSatisfiability)
+{
+    const GCONJUNCTION& body = rule.body;
+    for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
+        if (I.values[l->atom.getIndex()] == TV_FALSE) return false;
+        if (std::find(rule.head.begin(), rule.head.end(), l->atom) != rule.head.end()) return false;
+    }
+    for (auto l = body.neg_begin(); l != body.neg_end(); ++l)
+        if (isTrueOrMBT(I.values[l->atom.getIndex()])) return false;
+    bool anyTrueHead = false;
+    for (const GATOM& h : rule.head) {
+        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
+        if (!U.contains(h.getIndex())) return false;
+        anyTrueHead = true;
+    }
+    if (!anyTrueHead) return false;
+
+    if (forSatisfiability) {
+        for (auto l = body.pos_begin(); l != body.pos_end(); ++l)
+            if (U.contains(l->atom.getIndex())) factory.addHead(l->atom);
+        for (const GATOM& h : rule.head)
+            if (isTrueOrMBT(I.values[h.getIndex()])) factory.addBody(GLITERAL(h, false));
+    } else {
+        for (const GATOM& h : rule.head)
+            if (isTrueOrMBT(I.values[h.getIndex()])) factory.addHead(h);
+        for (auto l = body.pos_begin(); l != body.pos_end(); ++l)
+            if (U.contains(l->atom.getIndex())) factory.addBody(*l);
+    }
+    factory.finish();
+    return true;
+}
+
+template <class P>
+unsigned TransformAllRules(const P& program, const GINTERPRET& I, const GATOMSET& checkAtoms, const GATOMSET& U,
+                           GRULES& newRules, GCONSTRAINTS& newConstraints)
+{
+    if (Listed.size() < GINTERPRET::SIZE) Listed.resize(GINTERPRET::SIZE, 0);
+    GRULE first;
+    firstRuleAtoms(program, I, checkAtoms, U, first.head);
+    for (const GATOM& a : first.head) Listed[a.getIndex()] = 0;
+    newRules.push_back(std::move(first));
+
+    unsigned relevant = 0;
+    for (const auto& item : program) {
+        RULE_FACTORY<GRULE> factory(newRules, newConstraints);
+        if (addTransformedRule(ruleOf(item), I, U, factory, true)) ++relevant;
+    }
+    return relevant;
+}
+
+template unsigned TransformAllRules(const GRULES&, const GINTERPRET&, const GATOMSET&, const GATOMSET&, GRULES&,
+                                    GCONSTRAINTS&);
+template unsigned TransformAllRules(const CHECK_PROGRAM&, const GINTERPRET&, const GATOMSET&, const GATOMSET&,
+                                    GRULES&, GCONSTRAINTS&);
