@@ -1,0 +1,31 @@
+// Stand-alone driver for cross-checking the model generator: reads one
+// variable-free program, builds its ground program directly (no grounder),
+// and prints every answer set on its own line with sorted atoms.
+// Usage: generate_harness FILE [--noGUS] [--noHCF] [--n=N]
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "../unit/generate_fixture.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: generate_harness FILE [--noGUS] [--noHCF] [--n=N]" << std::endl;
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::stringstream text;
+    text << in.rdbuf();
+    unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK | MODEL_GENERATOR::FLAG_HCF;
+    unsigned n = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--noGUS") flags &= ~MODEL_GENERATOR::FLAG_GUS;
+        else if (a == "--noHCF") flags &= ~MODEL_GENERATOR::FLAG_HCF;
+        else if (a.rfind("--n=", 0) == 0) n = std::stoul(a.substr(4));
+    }
+    if (!generate_fixture::load(text.str())) return 1;
+    for (const std::string& s : generate_fixture::solve(flags, n)) std::cout << s << '\n';
+    return 0;
+}

@@ -1,0 +1,75 @@
+"""Cross-checks the answer sets of random variable-free programs against
+clingo. Usage: search_crosscheck.py HARNESS COUNT [SEED] [FLAGS...]
+HARNESS prints one answer set per line ("{a, b}" with sorted atoms); every
+answer set must be found exactly once. Disagreements are saved under
+tests/crosscheck/failures/."""
+
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import search_programs  # noqa: E402
+
+
+def clingo_sets(text):
+    with tempfile.NamedTemporaryFile("w", suffix=".lp", delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        out = subprocess.run(["clingo", "-n", "0", "--outf=2", path], capture_output=True, text=True).stdout
+    finally:
+        os.unlink(path)
+    data = json.loads(out)
+    result = []
+    for call in data.get("Call", []):
+        for w in call.get("Witnesses", []):
+            result.append("{" + ", ".join(sorted(w["Value"])) + "}")
+    return sorted(result)
+
+
+def ours(harness, text, flags):
+    with tempfile.NamedTemporaryFile("w", suffix=".lp", delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        p = subprocess.run([harness, path] + flags, capture_output=True, text=True, timeout=60)
+    finally:
+        os.unlink(path)
+    if p.returncode != 0:
+        return None, p.stderr
+    return sorted(line for line in p.stdout.splitlines() if line), ""
+
+
+def main():
+    harness, count = sys.argv[1], int(sys.argv[2])
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    flags = sys.argv[4:]
+    rng = random.Random(seed)
+    failures = 0
+    tally = {}
+    for i in range(count):
+        kind = search_programs.KINDS[i % len(search_programs.KINDS)]
+        kelto, clingo = search_programs.random_program(rng, kind)
+        expected = clingo_sets(clingo)
+        got, err = ours(harness, kelto, flags)
+        tally[kind] = tally.get(kind, 0) + 1
+        if got != expected:
+            failures += 1
+            d = os.path.join(os.path.dirname(os.path.abspath(__file__)), "failures")
+            os.makedirs(d, exist_ok=True)
+            name = os.path.join(d, "search_%d_%d.lp" % (seed, i))
+            with open(name, "w") as f:
+                f.write(kelto)
+            print("MISMATCH %s (%s): expected %s got %s %s" % (name, kind, expected, got, err))
+            if failures > 10:
+                break
+    print("checked %d programs %s, %d disagreements" % (sum(tally.values()), tally, failures))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

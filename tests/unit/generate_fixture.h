@@ -1,0 +1,123 @@
+// Test support for the model generator: reads a variable-free program with
+// the main grammar and turns it into the ground program directly (facts
+// become bodiless rules), then runs the generator and collects the answer
+// sets as sorted atom texts. Used by the generator tests and by the
+// stand-alone cross-check driver.
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/gatom.h"
+#include "core/program.h"
+#include "driver/messages.h"
+#include "generate/generator.h"
+#include "parser/parser.h"
+
+namespace generate_fixture {
+
+inline GLITERAL groundLiteral(const LITERAL& l) { return GLITERAL(GATOM(l.atom), l.negative); }
+
+template <class C>
+inline GCONJUNCTION groundBody(const C& body)
+{
+    GCONJUNCTION out;
+    for (const LITERAL& l : body) out.add(groundLiteral(l));
+    return out;
+}
+
+// Replaces the ground program by the one of `text`; false on parse errors.
+inline bool load(const std::string& text)
+{
+    ResetParsedProgram();
+    GroundIDB.clear();
+    GroundConstraints.clear();
+    GroundWConstraints.clear();
+    ViolatedWConstraints.clear();
+    I.clear();
+    GATOM::frozen = false;
+    GATOM::h2iTable.clear();
+    GATOM::i2hTable.clear();
+    MaxWeakConstraintLevel = 0;
+    ParserStateInternal = false;
+    parser_file = "test";
+    parser_line = 1;
+    std::istringstream in(text);
+    ParseMainInput(in);
+    ParserStateInternal = true;
+    if (parser_errors) return false;
+    EDB.forEach([](const ATOM& a) {
+        GRULE r;
+        r.head.push_back(GATOM(a));
+        GroundIDB.push_back(r);
+    });
+    for (const RULE& r : IDB) {
+        GRULE g;
+        for (const ATOM& h : r.head) g.head.push_back(GATOM(h));
+        g.body = groundBody(r.body);
+        GroundIDB.push_back(g);
+    }
+    for (const CONSTRAINT& c : Constraints) GroundConstraints.push_back(GCONSTRAINT(groundBody(c.body)));
+    for (const WEAKCONSTRAINT& w : WConstraints) {
+        GroundWConstraints.push_back(GWEAKCONSTRAINT(groundBody(w.body), w.weight, w.level));
+        if (w.level.isInt()) MaxWeakConstraintLevel = std::max<unsigned>(MaxWeakConstraintLevel, w.level.getInt());
+    }
+    EDB.clear();
+    GATOM::frozen = true;
+    GINTERPRET::SIZE = GATOMSET::SIZE = GATOM::size();
+    return true;
+}
+
+inline std::string showAnswerSet(const GINTERPRET& I)
+{
+    std::vector<std::string> atoms;
+    for (unsigned a = 0; a < I.values.size(); ++a)
+        if (I.isTrue(a) && !GATOM::fromIndex(a).getTheRealOne().isInternal()) {
+            std::ostringstream s;
+            s << GATOM::fromIndex(a);
+            atoms.push_back(s.str());
+        }
+    std::sort(atoms.begin(), atoms.end());
+    std::string out = "{";
+    for (size_t i = 0; i < atoms.size(); ++i) out += (i ? ", " : "") + atoms[i];
+    return out + "}";
+}
+
+inline std::vector<std::string>& collected()
+{
+    static std::vector<std::string> sets;
+    return sets;
+}
+
+inline bool collect(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* I)
+{
+    collected().push_back(showAnswerSet(*I));
+    ++generator->answerSetsPrinted;
+    if (generator->maxModels && generator->answerSetsPrinted == generator->maxModels) generator->searchState = 1;
+    return true;
+}
+
+// Every answer set of the loaded program, in the order found.
+inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
+                                                      MODEL_GENERATOR::FLAG_HCF,
+                                      unsigned maxModels = 0)
+{
+    collected().clear();
+    COST none;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, maxModels,
+                              nullptr, flags, collect, nullptr, &none, false, false, false, false, 0, 0, {}, {});
+    generator.run();
+    return collected();
+}
+
+inline std::set<std::string> solveSet(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
+                                                       MODEL_GENERATOR::FLAG_HCF)
+{
+    std::vector<std::string> all = solve(flags);
+    return std::set<std::string>(all.begin(), all.end());
+}
+
+}  // namespace generate_fixture

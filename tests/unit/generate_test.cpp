@@ -1,0 +1,114 @@
+// The model generator on small ground programs: exactly the answer sets,
+// each once, under every propagation mode; large rules and atoms counted
+// without wrap-around; callbacks ending the search.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "generate_fixture.h"
+
+namespace {
+
+using generate_fixture::load;
+using generate_fixture::solve;
+using generate_fixture::solveSet;
+using Sets = std::set<std::string>;
+
+const unsigned GUS = MODEL_GENERATOR::FLAG_GUS, CHECK = MODEL_GENERATOR::FLAG_MODEL_CHECK,
+               HCF = MODEL_GENERATOR::FLAG_HCF;
+
+struct Case {
+    const char* program;
+    Sets expected;
+};
+
+// Each program is solved under the default flags, without unfounded-set
+// propagation (the model check must then reject positive loops), and
+// without the head-cycle-free hint.
+TEST(Search, FindsExactlyTheAnswerSets)
+{
+    const Case cases[] = {
+        {"a v b. c :- a. :- not c.", {"{a, c}"}},
+        {"a :- not b. b :- not a.", {"{a}", "{b}"}},
+        {"a :- not a.", {}},                                   // odd loop
+        {"a :- not a, b. b :- not c. c :- not b.", {"{c}"}},  // odd loop blocked by c
+        {"a :- b. b :- a.", {"{}"}},                          // positive loop
+        {"a :- b. b :- a. b :- not c. c v d.", {"{c}", "{a, b, d}"}},
+        {"a :- b. b :- a. a :- not c. c :- not a.", {"{a, b}", "{c}"}},
+        {"a v b. a :- b.", {"{a}"}},
+        {"a v b. b v c. a v c.", {"{a, b}", "{a, c}", "{b, c}"}},
+        {":- not a. a :- b. b :- not c. c :- not b.", {"{a, b}"}},
+        {"a :- not b. b :- not a. :- a, not b.", {"{b}"}},
+        {"p. q :- p, not r. r :- not q.", {"{p, q}", "{p, r}"}},
+        {"x v y :- z. z :- not w. w :- not z. :- x.", {"{w}", "{y, z}"}},
+        {"a v b v c. :- a. :- b. :- c.", {}},
+        {"-a :- not a. a :- not -a. :- a, -a.", {"{a}", "{-a}"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(c.program)) << c.program;
+        for (unsigned flags : {GUS | CHECK | HCF, CHECK | HCF, GUS | CHECK}) {
+            std::vector<std::string> all = solve(flags);
+            EXPECT_EQ(Sets(all.begin(), all.end()), c.expected) << c.program << " flags " << flags;
+            EXPECT_EQ(all.size(), c.expected.size()) << c.program << ": an answer set was found twice";
+        }
+    }
+}
+
+TEST(Search, StopsAtTheRequestedNumberOfAnswerSets)
+{
+    ASSERT_TRUE(load("a :- not b. b :- not a. c :- not d. d :- not c. e v f."));
+    EXPECT_EQ(solve(GUS | CHECK | HCF).size(), 8u);
+    EXPECT_EQ(solve(GUS | CHECK | HCF, 3).size(), 3u);
+}
+
+TEST(Search, CallbackReturningFalseEndsTheSearch)
+{
+    ASSERT_TRUE(load("a :- not b. b :- not a. c :- not d. d :- not c."));
+    unsigned calls = 0;
+    static unsigned* counter;
+    counter = &calls;
+    auto once = [](MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET*) {
+        ++*counter;
+        return false;
+    };
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
+                              GUS | CHECK | HCF, once, nullptr, nullptr, false, false, false, false, 0, 0, {}, {});
+    generator.run();
+    EXPECT_EQ(calls, 1u);
+}
+
+// Counters that the classic design kept in 16 bits: a body of 70000
+// literals and an atom in 70000 rules must be counted exactly.
+TEST(Search, CountsLargeRulesAndAtomsWithoutWrapping)
+{
+    std::ostringstream body;
+    body << "a :- ";
+    for (int i = 0; i < 70000; ++i) body << (i ? ", " : "") << "b" << i;
+    body << ".\n";
+    for (int i = 0; i < 69999; ++i) body << "b" << i << ".\n";  // b69999 has no rule: a stays false
+    ASSERT_TRUE(load(body.str()));
+    std::vector<std::string> sets = solve();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].find("a,"), std::string::npos);
+    EXPECT_NE(sets[0].find("b69998"), std::string::npos);
+
+    std::ostringstream heads;
+    for (int i = 0; i < 70000; ++i) heads << "a :- c" << i << ".\n";  // no c has a rule
+    heads << "a :- not x. x :- not a.\n";
+    ASSERT_TRUE(load(heads.str()));
+    EXPECT_EQ(solveSet(), (Sets{"{a}", "{x}"}));
+}
+
+// A statement violated before anything is decided makes the program
+// inconsistent; the search never starts on the partly set-up store.
+TEST(Search, ViolatedStatementAtSetUpGivesNoAnswerSet)
+{
+    ASSERT_TRUE(load("a :- not b. b :- not a."));
+    GroundIDB.push_back(GRULE());  // neither head nor body
+    EXPECT_TRUE(solve().empty());
+    ASSERT_TRUE(load("a :- not b. b :- not a."));
+    GroundConstraints.push_back(GCONSTRAINT());  // empty body: always violated
+    EXPECT_TRUE(solve().empty());
+}
+
+}  // namespace
