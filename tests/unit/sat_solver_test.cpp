@@ -88,61 +88,114 @@ std::string describe(const std::vector<Clause>& clauses, unsigned inU)
 
 bool bruteForce(const std::vector<Clause>& clauses, unsigned inU)
 {
+    // Each clause as the assignments that satisfy a literal of it.
+    std::vector<std::pair<unsigned, unsigned>> masks;  // (positive, negative)
+    for (const Clause& c : clauses) {
+        unsigned pos = 0, neg = 0;
+        bool alwaysTrue = false;
+        for (int l : c) {
+            unsigned k = static_cast<unsigned>(l > 0 ? l : -l) - 1;
+            if (k >= inU)
+                alwaysTrue = alwaysTrue || l < 0;
+            else
+                (l > 0 ? pos : neg) |= 1u << k;
+        }
+        if (!alwaysTrue) masks.emplace_back(pos, neg);
+    }
     for (unsigned mask = 0; mask < (1u << inU); ++mask) {
         bool all = true;
-        for (const Clause& c : clauses)
-            if (!satisfies(c, mask, inU)) { all = false; break; }
+        for (auto [pos, neg] : masks)
+            if (!((mask & pos) | (~mask & neg))) { all = false; break; }
         if (all) return true;
     }
     return false;
 }
 
-TEST_F(SatSolver, AgreesWithExhaustiveSearchOnRandomInstances)
-{
-    // Two atoms beyond U: their positive literals are false, negated ones true.
-    const unsigned maxU = 12, extra = 2;
-    makeAtoms("random", maxU + extra);
-    std::mt19937 rng(20240611);
-    int satisfiable = 0, unsatisfiable = 0;
-    for (int round = 0; round < 4000; ++round) {
-        unsigned n = 1 + rng() % maxU;
-        unsigned total = n + (round % 3 == 0 ? extra : 0);
-        unsigned clauseCount = rng() % (5 * n + 2);
-        std::vector<Clause> clauses(clauseCount);
-        for (Clause& c : clauses) {
-            unsigned length = 1 + rng() % 4;
-            if (rng() % 200 == 0) length = 0;
-            for (unsigned j = 0; j < length; ++j) {
-                int k = 1 + static_cast<int>(rng() % total);
-                c.push_back(rng() % 2 ? k : -k);
-            }
-        }
-        GRULES rules;
-        GCONSTRAINTS constraints;
-        toProgram(clauses, rules, constraints);
-        GATOMSET u = setOf(n);
-        GATOMSET out;
-        for (unsigned i = 0; i < maxU + extra; ++i) out.add(atoms[i].getIndex());
+struct Instance {
+    unsigned n;      // atoms 1..n form U
+    unsigned total;  // literals range over atoms 1..total
+    std::vector<Clause> clauses;
+};
 
-        bool expected = bruteForce(clauses, n);
-        ASSERT_EQ(run_satz(rules, constraints, u, &out), expected) << describe(clauses, n);
-        if (!expected) {
-            ++unsatisfiable;
-            for (unsigned i = 0; i < maxU + extra; ++i) ASSERT_TRUE(out.contains(atoms[i].getIndex()));
-            continue;
-        }
-        ++satisfiable;
-        unsigned mask = 0;
-        for (unsigned i = 0; i < maxU + extra; ++i) {
-            bool member = out.contains(atoms[i].getIndex());
-            if (i >= n) ASSERT_FALSE(member) << describe(clauses, n) << ": atom outside U reported";
-            if (member) mask |= 1u << i;
-        }
-        for (const Clause& c : clauses) ASSERT_TRUE(satisfies(c, mask, n)) << describe(clauses, n);
+Clause randomClause(std::mt19937& rng, unsigned length, unsigned total)
+{
+    Clause c;
+    for (unsigned j = 0; j < length; ++j) {
+        int k = 1 + static_cast<int>(rng() % total);
+        c.push_back(rng() % 2 ? k : -k);
     }
-    // The generator must have produced both kinds in quantity.
-    EXPECT_GT(satisfiable, 500);
-    EXPECT_GT(unsatisfiable, 500);
+    return c;
+}
+
+class SatSolverRandom : public SatSolver {
+protected:
+    // Solves rounds instances from make and checks each answer against
+    // exhaustive search, and each reported set against the clauses.
+    template <class MAKE>
+    void compare(unsigned maxAtoms, int rounds, unsigned seed, MAKE make)
+    {
+        makeAtoms("random", maxAtoms);
+        std::mt19937 rng(seed);
+        int satisfiable = 0, unsatisfiable = 0;
+        for (int round = 0; round < rounds; ++round) {
+            Instance instance = make(rng);
+            const unsigned n = instance.n;
+            const std::vector<Clause>& clauses = instance.clauses;
+            GRULES rules;
+            GCONSTRAINTS constraints;
+            toProgram(clauses, rules, constraints);
+            GATOMSET u = setOf(n), out;
+            for (unsigned i = 0; i < maxAtoms; ++i) out.add(atoms[i].getIndex());
+
+            bool expected = bruteForce(clauses, n);
+            ASSERT_EQ(run_satz(rules, constraints, u, &out), expected) << describe(clauses, n);
+            if (!expected) {
+                ++unsatisfiable;
+                for (unsigned i = 0; i < maxAtoms; ++i)
+                    ASSERT_TRUE(out.contains(atoms[i].getIndex())) << "output touched";
+                continue;
+            }
+            ++satisfiable;
+            unsigned mask = 0;
+            for (unsigned i = 0; i < maxAtoms; ++i) {
+                bool member = out.contains(atoms[i].getIndex());
+                if (i >= n) ASSERT_FALSE(member) << describe(clauses, n) << ": atom outside U reported";
+                if (member) mask |= 1u << i;
+            }
+            for (const Clause& c : clauses) ASSERT_TRUE(satisfies(c, mask, n)) << describe(clauses, n);
+        }
+        // The generator must produce both kinds in quantity.
+        EXPECT_GT(satisfiable, rounds / 5);
+        EXPECT_GT(unsatisfiable, rounds / 5);
+    }
+};
+
+TEST_F(SatSolverRandom, SmallMixedInstances)
+{
+    // Clauses of 0 to 4 literals, duplicates and tautologies included; in
+    // every third instance two atoms lie outside U.
+    compare(14, 4000, 20240611, [](std::mt19937& rng) {
+        Instance i;
+        i.n = 1 + rng() % 12;
+        i.total = i.n + (rng() % 3 == 0 ? 2 : 0);
+        i.clauses.resize(rng() % (5 * i.n + 2));
+        for (Clause& c : i.clauses) c = randomClause(rng, rng() % 200 == 0 ? 0 : 1 + rng() % 4, i.total);
+        return i;
+    });
+}
+
+TEST_F(SatSolverRandom, InstancesNearTheThreshold)
+{
+    // Binary and ternary clauses in a ratio that keeps both answers common:
+    // enough for the look-ahead, its second level and backtracking to work.
+    compare(16, 600, 99, [](std::mt19937& rng) {
+        Instance i;
+        i.n = i.total = 14 + rng() % 3;
+        unsigned binary = i.n / 2 + rng() % i.n, ternary = 2 * i.n + rng() % (2 * i.n);
+        for (unsigned k = 0; k < binary; ++k) i.clauses.push_back(randomClause(rng, 2, i.total));
+        for (unsigned k = 0; k < ternary; ++k) i.clauses.push_back(randomClause(rng, 3, i.total));
+        return i;
+    });
 }
 
 TEST_F(SatSolver, EmptyClauseMeansUnsatisfiableAndEnds)
