@@ -29,7 +29,11 @@
 bool IsStable(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK_GRAPH* depgraph,
               const GATOMSET& checkAtoms, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
 
-// IsStable without a graph, shaped as the search's stability hook.
+// IsStable shaped as the search's stability hook. programIsHCF must be
+// false whenever the ground program has a head cycle (a cyclic component in
+// which a rule has two head atoms); it then also stands for the ground
+// graph's answer, so mode 0 builds no graph. Modes 1 and 5 build what they
+// need per call.
 bool IsStableHook(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, const GATOMSET& checkAtoms,
                   GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
 

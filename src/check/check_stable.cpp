@@ -84,8 +84,13 @@ bool IsUnfoundedFree_Reduct(const GRULES& rules, const GINTERPRET& I, const GATO
     return held >= sizeOfU;
 }
 
-bool IsStable(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK_GRAPH* depgraph,
-              const GATOMSET& checkAtoms, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut)
+namespace {
+
+// groundIsHCF: the ground graph's head-cycle answer when the caller knows
+// it (0 or 1), else -1 to ask the graph.
+bool checkStability(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK_GRAPH* depgraph,
+                    int groundIsHCF, const GATOMSET& checkAtoms, GATOMSET* unfoundedSetOut,
+                    bool* unfoundedSetKnownOut)
 {
     CheckUnfoundedSetOut = unfoundedSetOut;
     CheckUnfoundedSetKnownOut = unfoundedSetKnownOut;
@@ -104,7 +109,7 @@ bool IsStable(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK
     bool stable = true;
     switch (OptionModelCheckMode) {
     case 0: {
-        bool headCycleFree = programIsHCF || graphIsHCF(graph());
+        bool headCycleFree = programIsHCF || (groundIsHCF >= 0 ? groundIsHCF == 1 : graphIsHCF(graph()));
         stable = IsUnfoundedFree_Monolithic(depgraph, rules, I, checkAtoms, true,
                                             static_cast<int>(headCycleFree ? MC_LINEAR : MC_SAT));
         break;
@@ -134,8 +139,17 @@ bool IsStable(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK
     return stable;
 }
 
+}  // namespace
+
+bool IsStable(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, CHECK_GRAPH* depgraph,
+              const GATOMSET& checkAtoms, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut)
+{
+    return checkStability(I, rules, programIsHCF, depgraph, -1, checkAtoms, unfoundedSetOut, unfoundedSetKnownOut);
+}
+
 bool IsStableHook(const GINTERPRET& I, const GRULES& rules, bool programIsHCF, const GATOMSET& checkAtoms,
                   GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut)
 {
-    return IsStable(I, rules, programIsHCF, nullptr, checkAtoms, unfoundedSetOut, unfoundedSetKnownOut);
+    return checkStability(I, rules, programIsHCF, nullptr, programIsHCF ? 1 : 0, checkAtoms, unfoundedSetOut,
+                          unfoundedSetKnownOut);
 }

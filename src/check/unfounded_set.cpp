@@ -1,8 +1,8 @@
 // The cheap re-check of a known unfounded set while the search backtracks:
 // as long as the set stays unfounded at a level, the branch above it cannot
-// lead to an answer set either. Consider `a :- b. b :- a. a v c.`: after
-// {a, b} was found unfounded with c false, it stays unfounded at every
-// level where c is still false, and stops being so once c becomes true.
+// lead to an answer set either. Consider `a :- b. b :- a. a v c.`: with c
+// true, {a, b} is unfounded, since `a v c.` is satisfied by c; it stays so
+// at every level where c is still true and stops once c is undone.
 #include "check/check.h"
 #include "check/check_steps.h"
 

@@ -99,6 +99,12 @@ bool checkInMode(unsigned mode, const GRULES& rules, const GINTERPRET& I, const 
     known = true;
     bool stable = IsStable(I, rules, false, nullptr, checkAtoms, &out, &known);
     if (stable) EXPECT_FALSE(known) << label;
+    // The hook, told whether the ground program has a head cycle, agrees.
+    bool groundIsHCF = graphIsHCF(*buildCheckGraph(rules));
+    GATOMSET hookOut;
+    bool hookKnown = true;
+    EXPECT_EQ(IsStableHook(I, rules, groundIsHCF, checkAtoms, &hookOut, &hookKnown), stable) << label << " (hook)";
+    EXPECT_EQ(hookKnown, known) << label << " (hook)";
     if (known) {
         bool empty = true;
         for (unsigned a = 0; a < GATOMSET::SIZE; ++a)
