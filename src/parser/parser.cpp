@@ -10,6 +10,7 @@
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
 #include "parser/grammar.h"
+#include "parser/standardize.h"
 #include "parser/statements.h"
 
 void ParseMainInput(std::istream& in)
@@ -46,4 +47,12 @@ void ResetParsedProgram()
     resetObjects();
     createDefaultObject();
     resetOdbc();
+    forgetAuxiliaryPredicates();
+    // Predicates stay registered with their arities; what kind they are
+    // depends on the program.
+    for (unsigned p = BUILTIN_COUNT; p < ATOM::Predicates.size(); ++p) {
+        PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(p);
+        if (type == PREDICATE_NAMES::EDB || type == PREDICATE_NAMES::IDB)
+            ATOM::Predicates.setType(p, PREDICATE_NAMES::UNDEF);
+    }
 }

@@ -128,6 +128,7 @@ void appendAtomTokens(const ATOM& atom, std::string& name, LOCAL_VARIABLES& vars
 // Auxiliary predicates by their full definition (name and head pattern),
 // so that equal aggregates share one and different ones never do.
 std::unordered_map<std::string, unsigned> auxiliaryByDefinition;
+std::unordered_set<unsigned> definedAuxiliaries;
 
 void addAuxiliaryRule(const ATOM& head, CONJUNCTION body)
 {
@@ -298,12 +299,24 @@ bool buildAuxAtom(const ATOM& aggregateAtom, const CONJUNCTION& body, const CONJ
         out = ATOM(known->second, args);
         return false;
     }
-    // A name already taken by a different definition gets a suffix.
+    // A name already taken by a different definition gets a suffix. (A
+    // name left from a forgotten program is taken over.)
     std::string chosen = name;
-    for (unsigned n = 1; ATOM::Predicates.find(chosen).second; ++n) chosen = name + '#' + std::to_string(n);
+    for (unsigned n = 1;; ++n) {
+        auto [index, found] = ATOM::Predicates.find(chosen);
+        if (!found || !definedAuxiliaries.count(index)) break;
+        chosen = name + '#' + std::to_string(n);
+    }
     out = ATOM(chosen, &args, PREDICATE_NAMES::IDB);
     auxiliaryByDefinition.emplace(definition, out.getIndex());
+    definedAuxiliaries.insert(out.getIndex());
     return true;
+}
+
+void forgetAuxiliaryPredicates()
+{
+    auxiliaryByDefinition.clear();
+    definedAuxiliaries.clear();
 }
 
 void standardizeBody(CONJUNCTION& body)

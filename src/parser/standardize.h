@@ -32,6 +32,8 @@ void standardizeBody(CONJUNCTION& body);
 bool buildAuxRuleBody(const CONJUNCTION& body, const std::vector<LITERAL>& conjunction, CONJUNCTION& out);
 // The auxiliary atom; true when its predicate is new.
 bool buildAuxAtom(const ATOM& aggregate, const CONJUNCTION& body, const CONJUNCTION& auxBody, ATOM& out);
+// Forgets the auxiliary predicates made so far (with the program).
+void forgetAuxiliaryPredicates();
 // Every variable of the literal occurs in a binding literal of the body or,
 // failing that, of the conjunction.
 bool checkBinding(const LITERAL& literal, const CONJUNCTION& body, const std::vector<LITERAL>& conjunction);
