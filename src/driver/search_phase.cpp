@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "check/check.h"
 #include "core/aggregate.h"
 #include "core/program.h"
 #include "driver/callbacks.h"
@@ -13,6 +14,7 @@
 #include "driver/output.h"
 #include "driver/phases.h"
 #include "generate/generator.h"
+#include "generate/stability_hook.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ void RunSearchPhase(bool headCycleFree)
     if (!SafeExitHook) SafeExitHook = QueryExitHook;
     chooseCallback();
     prepareHeuristics();
+    StabilityCheck = IsStableHook;
 
     COST bound = costBound();
     COST violated = violatedCost();

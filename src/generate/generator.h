@@ -155,6 +155,7 @@ private:
     std::vector<uint32_t> checkAtomList;
     GATOMSET unfoundedSet;
     bool unfoundedSetKnown = false;
+    std::vector<uint32_t> unfoundedMembers;  // the members of unfoundedSet while it is known
     uint32_t firstUnfoundedAtom = 0;
     int lastCheckedLevel = 0, lastCandidateLevel = 0;
     bool wellFoundedInconsistent = false;
@@ -178,8 +179,8 @@ private:
     // Assignment with bookkeeping (propagation.cpp).
     void assign(GINTERPRET& I, uint32_t atom, TruthValue value);
     void makeTrue(GINTERPRET& I, uint32_t atom);
-    void saveCounter(uint32_t& location) { counterTrail.save(&location, recursionLevel); }
-    void setCounter(uint32_t& location, uint32_t value)
+    [[gnu::always_inline]] void saveCounter(uint32_t& location) { counterTrail.save(&location, recursionLevel); }
+    [[gnu::always_inline]] void setCounter(uint32_t& location, uint32_t value)
     {
         saveCounter(location);
         location = value;
@@ -250,6 +251,9 @@ private:
     void foundStableModel(GINTERPRET& I);
     bool checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
     void countLevel();
+    void noteUnfoundedSet(const GINTERPRET& I);
+    bool recheckAfterRejection(GINTERPRET& I);
+    bool stillUnfounded(const GINTERPRET& I) const;
     void undoAll(GINTERPRET& I);
     void addCheckAtom(uint32_t atom);
 };

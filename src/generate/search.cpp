@@ -176,6 +176,24 @@ bool MODEL_GENERATOR::enterNode(std::vector<NODE>& stack, GINTERPRET& I)
     NODE& node = stack.back();
     countLevel();
     node.choiceCounted = false;
+    // With head cycles, a partial check part-way between the last checked
+    // level and the last candidate prunes subtrees early.
+    if ((flags & FLAG_MODEL_CHECK) && OptionPartialChecksForwards && !checkAtomList.empty() &&
+        !components.programIsHCF() && lastCheckedLevel != 0 && lastCandidateLevel > lastCheckedLevel) {
+        int m = lastCheckedLevel + (lastCandidateLevel - lastCheckedLevel) / 3;
+        if (m > lastCheckedLevel && m == recursionLevel) {
+            ++partialChecksForwards;
+            partialCheckTimer.start();
+            bool stable = checkModel(I, &unfoundedSet, &unfoundedSetKnown);
+            partialCheckTimer.stop();
+            if (!stable) {
+                ++failedForwardChecks;
+                searchState = 2;
+                if (unfoundedSetKnown) noteUnfoundedSet(I);
+                return false;
+            }
+        }
+    }
     ptTimer.start();
     bool found = findPT(node.floor, I, node.pt);
     ptTimer.stop();
@@ -249,9 +267,9 @@ bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
         if ((flags & FLAG_MODEL_CHECK) && !checkAtomList.empty()) {
             ++partialChecksBacktracking;
             partialCheckTimer.start();
-            bool stable = checkModel(I, &unfoundedSet, &unfoundedSetKnown);
+            bool unfounded = recheckAfterRejection(I);
             partialCheckTimer.stop();
-            if (!stable) return false;
+            if (unfounded) return false;
             lastCheckedLevel = recursionLevel;
         }
         searchState = 0;
@@ -310,12 +328,7 @@ void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
         modelCheckTimer.stop();
         if (!stable) {
             searchState = 2;
-            if (unfoundedSetKnown) {
-                firstUnfoundedAtom = 0;
-                while (firstUnfoundedAtom < atomCount && !(unfoundedSet.contains(firstUnfoundedAtom) &&
-                                                           I.values[firstUnfoundedAtom] >= TV_MUST_BE_TRUE))
-                    ++firstUnfoundedAtom;
-            }
+            if (unfoundedSetKnown) noteUnfoundedSet(I);
         }
     }
     if (checkCallback && searchState != 2) {
@@ -333,13 +346,74 @@ void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
     }
 }
 
+// The members of a freshly found unfounded set, and the first of them that
+// is true or must-be-true.
+void MODEL_GENERATOR::noteUnfoundedSet(const GINTERPRET& I)
+{
+    unfoundedMembers.clear();
+    for (uint32_t a = 0; a < atomCount; ++a)
+        if (unfoundedSet.contains(a)) unfoundedMembers.push_back(a);
+    firstUnfoundedAtom = 0;
+    while (firstUnfoundedAtom < unfoundedMembers.size() &&
+           I.values[unfoundedMembers[firstUnfoundedAtom]] < TV_MUST_BE_TRUE)
+        ++firstUnfoundedAtom;
+}
+
+// While backtracking from a rejected candidate: true when this level's
+// interpretation still has an unfounded set, so that no extension of it
+// can be an answer set. The set found last is tried first (cheap); only
+// when it no longer applies is the full check run.
+bool MODEL_GENERATOR::recheckAfterRejection(GINTERPRET& I)
+{
+    if (unfoundedSetKnown) {
+        while (firstUnfoundedAtom < unfoundedMembers.size() &&
+               I.values[unfoundedMembers[firstUnfoundedAtom]] < TV_MUST_BE_TRUE)
+            ++firstUnfoundedAtom;
+        if (firstUnfoundedAtom < unfoundedMembers.size()) {
+            quickCheckTimer.start();
+            bool unfounded = stillUnfounded(I);
+            quickCheckTimer.stop();
+            if (unfounded) {
+                ++quickBacktrackingChecks;
+                return true;
+            }
+        }
+    }
+    bool stable = checkModel(I, &unfoundedSet, &unfoundedSetKnown);
+    if (!stable && unfoundedSetKnown) noteUnfoundedSet(I);
+    return !stable;
+}
+
+// The known set X is still unfounded for I: every rule with a head atom in
+// X has a true or must-be-true head atom outside X, a positive body atom in
+// X or false, or a negated body atom true or must-be-true.
+bool MODEL_GENERATOR::stillUnfounded(const GINTERPRET& I) const
+{
+    const std::vector<uint32_t>& ra = program.ruleAtoms;
+    for (uint32_t x : unfoundedMembers) {
+        for (const uint32_t* it = headOccurrences.begin(x); it != headOccurrences.end(x); ++it) {
+            const FLAT_RULE& f = program.rules[*it];
+            bool blocked = false;
+            for (uint32_t i = f.head; i < f.pos && !blocked; ++i)
+                blocked = !unfoundedSet.contains(ra[i]) && I.values[ra[i]] >= TV_MUST_BE_TRUE;
+            for (uint32_t i = f.pos; i < f.neg && !blocked; ++i)
+                blocked = unfoundedSet.contains(ra[i]) || I.values[ra[i]] == TV_FALSE;
+            for (uint32_t i = f.neg; i < f.end && !blocked; ++i) blocked = I.values[ra[i]] >= TV_MUST_BE_TRUE;
+            if (!blocked) return false;
+        }
+    }
+    return true;
+}
+
 bool MODEL_GENERATOR::checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut)
 {
     bool record = I.recordChanges;
     I.recordChanges = false;
     if (unfoundedSetKnownOut) *unfoundedSetKnownOut = false;
+    // The check is told whether the ground program is head-cycle-free.
+    bool hcf = components.programIsHCF();
     bool stable = StabilityCheck
-                      ? StabilityCheck(I, groundRules, flags & FLAG_HCF, *checkAtoms, unfoundedSetOut, unfoundedSetKnownOut)
+                      ? StabilityCheck(I, groundRules, hcf, *checkAtoms, unfoundedSetOut, unfoundedSetKnownOut)
                       : IsUnfoundedFreeHCF(I, program, posBodyOccurrences, isAggregateAtom);
     I.recordChanges = record;
     return stable;

@@ -16,12 +16,11 @@ public:
 
     // Saves *address for undoing at recursionLevel. Nothing is saved at
     // level 0: the well-founded model is never undone within a run.
-    void save(T* address, int recursionLevel)
+    [[gnu::always_inline]] void save(T* address, int recursionLevel)
     {
-        if (recursionLevel <= 0) return;
-        while (level < recursionLevel) {
-            ++level;
-            elements.push_back({nullptr, static_cast<T>(level)});
+        if (level != recursionLevel) {
+            if (recursionLevel <= 0) return;
+            openLevels(recursionLevel);
         }
         elements.push_back({address, *address});
     }
@@ -48,6 +47,14 @@ public:
     size_t size() const { return elements.size(); }
 
 private:
+    [[gnu::noinline]] void openLevels(int recursionLevel)
+    {
+        while (level < recursionLevel) {
+            ++level;
+            elements.push_back({nullptr, static_cast<T>(level)});
+        }
+    }
+
     std::vector<ELEMENT> elements;
     int level = -1;
 };

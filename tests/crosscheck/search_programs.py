@@ -115,10 +115,11 @@ def render(rules, constraints, strong_atoms, disjunction):
 
 
 def random_program(rng, kind):
-    """kind: normal, constraints, strong, disjunctive, loops, dense."""
+    """kind: normal, constraints, strong, disjunctive (head-cycle-free),
+    loops, dense, large, headcycle (disjunction with positive loops)."""
     n = rng.randint(3, 10) if kind != "large" else rng.randint(15, 40)
     strong = kind == "strong"
-    max_head = 3 if kind == "disjunctive" else 1
+    max_head = 3 if kind in ("disjunctive", "headcycle") else 1
     neg = {"loops": 0.3, "dense": 0.5}.get(kind, 0.4)
     count = {"dense": rng.randint(10, 24), "large": rng.randint(20, 70)}.get(kind, rng.randint(2, 12))
     while True:
@@ -128,7 +129,7 @@ def random_program(rng, kind):
             a, b = _atom(rng, n, strong), _atom(rng, n, strong)
             if a == b:
                 continue
-            if kind == "disjunctive" and rng.random() < 0.5:
+            if kind in ("disjunctive", "headcycle") and rng.random() < 0.5:
                 rules.append((sorted({a, b}), []))
             else:
                 rules.append(([a], ["not " + b]))
@@ -138,7 +139,7 @@ def random_program(rng, kind):
             if not body and rng.random() < 0.8:
                 body = [("not " if rng.random() < neg else "") + _atom(rng, n, strong)]
             rules.append((head, body))
-        if kind == "loops":
+        if kind in ("loops", "headcycle"):
             # Positive cycles with exits through negation, and odd loops.
             for _ in range(rng.randint(1, 3)):
                 a, b = "p%d" % rng.randrange(n), "p%d" % rng.randrange(n)
@@ -151,7 +152,7 @@ def random_program(rng, kind):
             continue
         break
     constraints = []
-    if kind in ("constraints", "strong", "dense", "disjunctive", "large"):
+    if kind in ("constraints", "strong", "dense", "disjunctive", "large", "headcycle"):
         constraints = [_constraint(rng, n, strong) for _ in range(rng.randint(0, 2))]
     strong_atoms = set()
     if strong:
@@ -162,4 +163,4 @@ def random_program(rng, kind):
     return render(rules, constraints, strong_atoms, " v "), render(rules, constraints, strong_atoms, " ; ")
 
 
-KINDS = ["normal", "constraints", "strong", "disjunctive", "loops", "dense", "large"]
+KINDS = ["normal", "constraints", "strong", "disjunctive", "loops", "dense", "large", "headcycle"]

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "core/gatom.h"
 #include "core/program.h"
 #include "driver/messages.h"
 #include "generate/generator.h"
+#include "generate/stability_hook.h"
 #include "parser/parser.h"
 
 namespace generate_fixture {
@@ -106,6 +108,7 @@ inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS
                                       unsigned maxModels = 0)
 {
     collected().clear();
+    StabilityCheck = IsStableHook;
     COST none;
     MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, maxModels,
                               nullptr, flags, collect, nullptr, &none, false, false, false, false, 0, 0, {}, {});

@@ -43,6 +43,11 @@ TEST(Search, FindsExactlyTheAnswerSets)
         {"x v y :- z. z :- not w. w :- not z. :- x.", {"{w}", "{y, z}"}},
         {"a v b v c. :- a. :- b. :- c.", {}},
         {"-a :- not a. a :- not -a. :- a, -a.", {"{a}", "{-a}"}},
+        // Head cycles: minimality needs the model check.
+        {"a v b. a :- b. b :- a.", {"{a, b}"}},
+        {"a v b :- c. a :- b. b :- a. c v d.", {"{d}", "{a, b, c}"}},
+        {"a v b. a :- b. b :- a. c :- not a.", {"{a, b}"}},
+        {"a v b v c. a :- b. b :- c. c :- a. d :- not a.", {"{a, b, c}"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(load(c.program)) << c.program;
