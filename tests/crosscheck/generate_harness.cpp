@@ -1,7 +1,9 @@
 // Stand-alone driver for cross-checking the model generator: reads one
 // variable-free program, builds its ground program directly (no grounder),
 // and prints every answer set on its own line with sorted atoms.
-// Usage: generate_harness FILE [--noGUS] [--noHCF] [--n=N]
+// Usage: generate_harness FILE [--noGUS] [--noHCF] [--n=N] [--optimal]
+// With --optimal only the optimal answer sets are printed, each followed by
+// its cost per level (lowest level first, in thousandths).
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,13 +21,16 @@ int main(int argc, char** argv)
     text << in.rdbuf();
     unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK | MODEL_GENERATOR::FLAG_HCF;
     unsigned n = 0;
+    bool optimal = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--noGUS") flags &= ~MODEL_GENERATOR::FLAG_GUS;
         else if (a == "--noHCF") flags &= ~MODEL_GENERATOR::FLAG_HCF;
         else if (a.rfind("--n=", 0) == 0) n = std::stoul(a.substr(4));
+        else if (a == "--optimal") optimal = true;
     }
     if (!generate_fixture::load(text.str())) return 1;
-    for (const std::string& s : generate_fixture::solve(flags, n)) std::cout << s << '\n';
+    for (const std::string& s : optimal ? generate_fixture::solveOptimal(flags) : generate_fixture::solve(flags, n))
+        std::cout << s << '\n';
     return 0;
 }

@@ -1,5 +1,7 @@
 """Cross-checks the answer sets of random variable-free programs against
 clingo. Usage: search_crosscheck.py HARNESS COUNT [SEED] [FLAGS...]
+With --optimal, programs get weak constraints and only the optimal answer
+sets (with their costs) are compared.
 HARNESS prints one answer set per line ("{a, b}" with sorted atoms); every
 answer set must be found exactly once. Disagreements are saved under
 tests/crosscheck/failures/."""
@@ -31,6 +33,41 @@ def clingo_sets(text):
     return sorted(result)
 
 
+def cost_of(atoms, weak):
+    """Weight per level 1..max, in thousandths, that the answer set pays."""
+    top = max(level for _, _, level in weak)
+    cost = [0] * top
+    for body, weight, level in weak:
+        holds = all((b[4:] not in atoms) if b.startswith("not ") else (b in atoms) for b in body)
+        if holds:
+            cost[level - 1] += weight * 1000
+    return cost
+
+
+def clingo_optimal(text, weak):
+    """The optimal answer sets as "{a, b} <w1,w2,...>" with the weight paid
+    per level from level 1 up, in thousandths."""
+    with tempfile.NamedTemporaryFile("w", suffix=".lp", delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        out = subprocess.run(["clingo", "--opt-mode=optN", "-n", "0", "--outf=2", path],
+                             capture_output=True, text=True).stdout
+    finally:
+        os.unlink(path)
+    data = json.loads(out)
+    witnesses = data.get("Call", [{}])[-1].get("Witnesses", [])
+    models = data.get("Models", {})
+    if "Optimal" in models:  # otherwise clingo found nothing to optimize
+        witnesses = witnesses[len(witnesses) - models["Optimal"]:] if models["Optimal"] else []
+    result = []
+    for w in witnesses:
+        atoms = set(w["Value"])
+        vector = ",".join(str(c) for c in cost_of(atoms, weak))
+        result.append("{" + ", ".join(sorted(atoms)) + "} <" + vector + ">")
+    return sorted(result)
+
+
 def ours(harness, text, flags):
     with tempfile.NamedTemporaryFile("w", suffix=".lp", delete=False) as f:
         f.write(text)
@@ -52,9 +89,14 @@ def main():
     failures = 0
     tally = {}
     for i in range(count):
-        kind = search_programs.KINDS[i % len(search_programs.KINDS)]
-        kelto, clingo = search_programs.random_program(rng, kind)
-        expected = clingo_sets(clingo)
+        if "--optimal" in flags:
+            kind = "weak"
+            kelto, clingo, weak = search_programs.random_weak_program(rng)
+            expected = clingo_optimal(clingo, weak)
+        else:
+            kind = search_programs.KINDS[i % len(search_programs.KINDS)]
+            kelto, clingo = search_programs.random_program(rng, kind)
+            expected = clingo_sets(clingo)
         got, err = ours(harness, kelto, flags)
         tally[kind] = tally.get(kind, 0) + 1
         if got != expected:

@@ -164,3 +164,23 @@ def random_program(rng, kind):
 
 
 KINDS = ["normal", "constraints", "strong", "disjunctive", "loops", "dense", "large", "headcycle"]
+
+
+def random_weak_program(rng):
+    """A program with weak constraints: (Kelto text, clingo text, weak
+    constraints as (body, weight, level) triples).
+    Every clingo weak constraint gets its own tuple term, since clingo
+    would otherwise count equal tuples once."""
+    kind = rng.choice(["normal", "disjunctive", "constraints", "loops"])
+    kelto, clingo = random_program(rng, kind)
+    n = 10
+    weak_k, weak_c, weak = [], [], []
+    for i in range(rng.randint(1, 5)):
+        body = []
+        for _ in range(rng.randint(1, 2)):
+            body.append(("not " if rng.random() < 0.3 else "") + "p%d" % rng.randrange(n))
+        weight, level = rng.randint(1, 4), rng.randint(1, 2)
+        weak.append((body, weight, level))
+        weak_k.append(":~ %s. [%d:%d]" % (", ".join(body), weight, level))
+        weak_c.append(":~ %s. [%d@%d, %d]" % (", ".join(body), weight, level, i))
+    return kelto + "\n".join(weak_k) + "\n", clingo + "\n".join(weak_c) + "\n", weak

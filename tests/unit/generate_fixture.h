@@ -116,6 +116,37 @@ inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS
     return collected();
 }
 
+// Optimal answer sets with their cost ("{a} <[1:1]>"), searched as the
+// driver does: branch and bound, then a second pass for every answer set
+// of the optimal cost when the optimum only showed at the end.
+inline std::vector<std::string> solveOptimal(unsigned flags = MODEL_GENERATOR::FLAG_GUS |
+                                                              MODEL_GENERATOR::FLAG_MODEL_CHECK |
+                                                              MODEL_GENERATOR::FLAG_HCF)
+{
+    collected().clear();
+    StabilityCheck = IsStableHook;
+    COST none;
+    none.weights.assign(MaxWeakConstraintLevel, 0);
+    auto withCost = [](MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* I) {
+        std::ostringstream cost;
+        cost << showAnswerSet(*I) << " <";
+        for (size_t l = 0; l < I->cost.weights.size(); ++l) cost << (l ? "," : "") << I->cost.weights[l];
+        collected().push_back(cost.str() + ">");
+        ++generator->answerSetsPrinted;
+        return true;
+    };
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
+                              flags, withCost, nullptr, &none, !GroundWConstraints.empty(),
+                              !GroundWConstraints.empty(), false, false, MaxWeakConstraintLevel, 0, {}, {});
+    generator.run();
+    if (!generator.optimumReached && generator.hasBestModel()) {
+        generator.optimumReached = true;
+        generator.initialCost = none;
+        generator.run();
+    }
+    return collected();
+}
+
 inline std::set<std::string> solveSet(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
                                                        MODEL_GENERATOR::FLAG_HCF)
 {
