@@ -3,8 +3,11 @@
 // without wrap-around; callbacks ending the search.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sstream>
 
+#include "driver/phases.h"
 #include "generate_fixture.h"
 
 namespace {
@@ -117,3 +120,22 @@ TEST(Search, ViolatedStatementAtSetUpGivesNoAnswerSet)
 }
 
 }  // namespace
+
+// Standard output closed by the reader (a pipe into `head`): the search must
+// stop early and the run end with an error, not a silent success. The
+// program has 2^40 answer sets, so a search that did not stop would hang.
+TEST(SearchOutput, ClosedPipeEndsTheRunWithAnError)
+{
+    std::ostringstream text;
+    for (int i = 0; i < 40; ++i) text << "a" << i << " :- not b" << i << ". b" << i << " :- not a" << i << ".\n";
+    ASSERT_TRUE(load(text.str()));
+    EXPECT_EXIT(
+        {
+            int fds[2];
+            if (pipe(fds) != 0) exit(3);
+            close(fds[0]);
+            dup2(fds[1], 1);
+            RunSearchPhase(true);
+        },
+        ::testing::ExitedWithCode(1), "could not write the output");
+}
