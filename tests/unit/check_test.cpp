@@ -19,6 +19,7 @@ namespace {
 
 GATOM atomNamed(const std::string& name)
 {
+    GATOM::frozen = false;  // another suite may have left the table frozen
     return GATOM(ATOM("ck_" + name, nullptr, PREDICATE_NAMES::UNDEF));
 }
 

@@ -25,6 +25,7 @@ protected:
     void makeAtoms(const std::string& tag, unsigned n)
     {
         atoms.clear();
+        GATOM::frozen = false;  // another suite may have left the table frozen
         for (unsigned i = 0; i < n; ++i) {
             TERMS args{TERM::integer(static_cast<int>(i))};
             atoms.emplace_back(ATOM("sat_" + tag, &args, PREDICATE_NAMES::UNDEF));
