@@ -77,9 +77,14 @@ void handlePendingOptimum(MODEL_GENERATOR& generator, const COST& violated)
     generator.optimumReached = true;
     if (OptionNumberOfModels == 1) {
         if (!generator.getModelCallback()) return;
+        // Timed like an answer set that the search found.
+        generator.totalTimer.start();
+        if (generator.answerSetsPrinted == 0) generator.firstAnswerTimer.start();
         generator.callbackTimer.start();
         generator.getModelCallback()(&generator, generator.getInterpret(), generator.getBestModel());
         generator.callbackTimer.stop();
+        if (generator.firstAnswerTimer.running) generator.firstAnswerTimer.stop();
+        generator.totalTimer.stop();
         return;
     }
     generator.initialCost = violated;

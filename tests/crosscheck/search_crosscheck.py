@@ -3,7 +3,10 @@ clingo. Usage: search_crosscheck.py HARNESS COUNT [SEED] [FLAGS...]
 With --optimal, programs get weak constraints and only the optimal answer
 sets (with their costs) are compared.
 HARNESS prints one answer set per line ("{a, b}" with sorted atoms); every
-answer set must be found exactly once. Disagreements are saved under
+answer set must be found exactly once. When HARNESS is the kelto binary
+itself, its answer sets are normalised and FLAGS are passed as options
+(--optimal is not supported there). With --nonground, programs with
+variables are checked (kelto binary only). Disagreements are saved under
 tests/crosscheck/failures/."""
 
 import json
@@ -68,17 +71,32 @@ def clingo_optimal(text, weak):
     return sorted(result)
 
 
+def normalise(line):
+    """An answer set printed by kelto, with its atoms sorted."""
+    inner = line.strip()[1:-1]
+    return "{" + ", ".join(sorted(a for a in inner.split(", ") if a)) + "}"
+
+
 def ours(harness, text, flags):
     with tempfile.NamedTemporaryFile("w", suffix=".lp", delete=False) as f:
         f.write(text)
         path = f.name
+    kelto = os.path.basename(harness) == "kelto"
     try:
-        p = subprocess.run([harness, path] + flags, capture_output=True, text=True, timeout=60)
+        if kelto:
+            # The whole program: parser, propositional grounder, search.
+            options = ["-silent"] + [f for f in flags if f not in ("--optimal", "--nonground")]
+            p = subprocess.run([harness] + options + [path], capture_output=True, text=True, timeout=60)
+        else:
+            p = subprocess.run([harness, path] + flags, capture_output=True, text=True, timeout=60)
     finally:
         os.unlink(path)
     if p.returncode != 0:
         return None, p.stderr
-    return sorted(line for line in p.stdout.splitlines() if line), ""
+    lines = [line for line in p.stdout.splitlines() if line]
+    if kelto:
+        lines = [normalise(line) for line in lines]
+    return sorted(lines), ""
 
 
 def main():
@@ -89,7 +107,11 @@ def main():
     failures = 0
     tally = {}
     for i in range(count):
-        if "--optimal" in flags:
+        if "--nonground" in flags:
+            kind = "nonground"
+            kelto, clingo = search_programs.random_nonground_program(rng)
+            expected = clingo_sets(clingo)
+        elif "--optimal" in flags:
             kind = "weak"
             kelto, clingo, weak = search_programs.random_weak_program(rng)
             expected = clingo_optimal(clingo, weak)

@@ -184,3 +184,38 @@ def random_weak_program(rng):
         weak_k.append(":~ %s. [%d:%d]" % (", ".join(body), weight, level))
         weak_c.append(":~ %s. [%d@%d, %d]" % (", ".join(body), weight, level, i))
     return kelto + "\n".join(weak_k) + "\n", clingo + "\n".join(weak_c) + "\n", weak
+
+
+def random_nonground_program(rng):
+    """A small program with variables over dom(1..3): choices through even
+    loops and disjunction, positive recursion, comparisons and constraints.
+    Every rule binds its variables through dom/1, so it is safe."""
+    preds = {"p": 1, "q": 1, "s": 1, "r": 2, "t": 2}
+    names = sorted(preds)
+
+    def atom(name, vars_):
+        args = [rng.choice(vars_) for _ in range(preds[name])]
+        return "%s(%s)" % (name, ",".join(args))
+
+    lines = ["dom(1). dom(2). dom(3)."]
+    kelto, clingo = [], []
+    a, b = rng.sample(["p", "q", "s"], 2)
+    lines.append("%s(X) :- dom(X), not %s(X)." % (a, b))
+    lines.append("%s(X) :- dom(X), not %s(X)." % (b, a))
+    for _ in range(rng.randint(2, 7)):
+        vars_ = ["X", "Y"][: rng.randint(1, 2)]
+        binders = ", ".join("dom(%s)" % v for v in vars_)
+        heads = [atom(rng.choice(names), vars_) for _ in range(rng.choice([1, 1, 1, 2]))]
+        body = []
+        for _ in range(rng.randint(0, 2)):
+            body.append(("not " if rng.random() < 0.4 else "") + atom(rng.choice(names), vars_))
+        if len(vars_) == 2 and rng.random() < 0.4:
+            body.append(rng.choice(["X < Y", "X != Y", "X = Y"]))
+        lines.append("%s :- %s." % (" V ".join(sorted(set(heads))), ", ".join([binders] + body)))
+    for _ in range(rng.randint(0, 2)):
+        vars_ = ["X", "Y"][: rng.randint(1, 2)]
+        binders = ", ".join("dom(%s)" % v for v in vars_)
+        body = [("not " if rng.random() < 0.3 else "") + atom(rng.choice(names), vars_) for _ in range(2)]
+        lines.append(":- %s." % ", ".join([binders] + body))
+    text = "\n".join(lines) + "\n"
+    return text.replace(" V ", " v "), text.replace(" V ", " ; ")
