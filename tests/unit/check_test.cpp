@@ -99,7 +99,9 @@ bool checkInMode(unsigned mode, const GRULES& rules, const GINTERPRET& I, const 
     out.clear();
     known = true;
     bool stable = IsStable(I, rules, false, nullptr, checkAtoms, &out, &known);
-    if (stable) EXPECT_FALSE(known) << label;
+    if (stable) {
+        EXPECT_FALSE(known) << label;
+    }
     // The hook, told whether the ground program has a head cycle, agrees.
     bool groundIsHCF = graphIsHCF(*buildCheckGraph(rules));
     GATOMSET hookOut;

@@ -160,7 +160,9 @@ protected:
             unsigned mask = 0;
             for (unsigned i = 0; i < maxAtoms; ++i) {
                 bool member = out.contains(atoms[i].getIndex());
-                if (i >= n) ASSERT_FALSE(member) << describe(clauses, n) << ": atom outside U reported";
+                if (i >= n) {
+                    ASSERT_FALSE(member) << describe(clauses, n) << ": atom outside U reported";
+                }
                 if (member) mask |= 1u << i;
             }
             for (const Clause& c : clauses) ASSERT_TRUE(satisfies(c, mask, n)) << describe(clauses, n);
