@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 EXAMPLE ?= examples/colouring.lp
 
-.PHONY: all build run test deps clean
+.PHONY: all build run test deps clean crosscheck
 
 all: build
 
@@ -18,6 +18,12 @@ run: build
 test: deps
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# Random programs checked against clingo: make crosscheck SEEDS=5000 CLASSES=all
+SEEDS ?= 1000
+CLASSES ?= stratified
+crosscheck: build
+	./$(BUILD_DIR)/tests/crosscheck/crosscheck_runner --kelto ./$(BUILD_DIR)/kelto --seeds $(SEEDS) --classes $(CLASSES) --failures tests/crosscheck/failures
 
 deps:
 	@sh tools/test-deps.sh

@@ -1,0 +1,109 @@
+// Checks made before instantiation. The parser already rejects unsafe
+// statements and statements with too many variables; rewritings and front
+// ends also produce statements, so the grounder verifies what it relies on
+// and stops with a message rather than crash or lose instances.
+#include <iostream>
+
+#include "driver/messages.h"
+#include "grounding/grounding.h"
+
+namespace {
+
+// Variables bound by the body: positive ordinary literals and arithmetic
+// built-ins bind theirs, an equality binds a side whose other side is a
+// constant or bound (to a fixpoint, so chains of equalities bind).
+uint64_t boundVariables(const CONJUNCTION& body)
+{
+    uint64_t bound = 0;
+    for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
+        if (l->atom.isAggregate()) continue;
+        unsigned p = l->atom.getIndex();
+        if (p >= BUILTIN_COUNT || p > BI_GE) bound |= variablesOf(l->atom.getParams());
+    }
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
+            if (l->atom.isAggregate() || l->atom.getIndex() != BI_EQ) continue;
+            const TERMS& a = l->atom.getParams();
+            for (int side = 0; side < 2; ++side) {
+                const TERM& x = a[side];
+                const TERM& y = a[1 - side];
+                if (!x.isVar() || (bound >> x.index & 1)) continue;
+                if (!y.isVar() || (bound >> y.index & 1)) {
+                    bound |= 1ull << x.index;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return bound;
+}
+
+uint64_t neededVariables(const CONJUNCTION& body)
+{
+    uint64_t needed = 0;
+    for (const LITERAL& l : body)
+        if (!l.atom.isAggregate()) needed |= variablesOf(l.atom.getParams());
+    return needed;
+}
+
+bool tooManyVariables(const CONJUNCTION& body, const TERMS* extra)
+{
+    auto high = [](const TERMS& terms) {
+        for (const TERM& t : terms)
+            if (t.isVar() && t.index >= MAX_VARIABLES) return true;
+        return false;
+    };
+    for (const LITERAL& l : body)
+        if (!l.atom.isAggregate() && high(l.atom.getParams())) return true;
+    return extra && high(*extra);
+}
+
+[[noreturn]] void refuse(const char* what, void (*print)(std::ostream&, const void*), const void* clause)
+{
+    std::cout.flush();
+    std::cerr << what;
+    print(std::cerr, clause);
+    std::cerr << std::endl;
+    SafeExit(1);
+}
+
+void printRuleOf(std::ostream& out, const void* c) { printRule(out, *static_cast<const RULE*>(c)); }
+void printConstraintOf(std::ostream& out, const void* c) { printConstraint(out, *static_cast<const CONSTRAINT*>(c)); }
+void printWeakOf(std::ostream& out, const void* c) { printWeakConstraint(out, *static_cast<const WEAKCONSTRAINT*>(c)); }
+
+bool hasAggregate(const CONJUNCTION& body)
+{
+    for (const LITERAL& l : body)
+        if (l.atom.isAggregate()) return true;
+    return false;
+}
+
+}  // namespace
+
+void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const WEAKCONSTRAINTS& weak)
+{
+    const char* aggregates = "Aggregate literals cannot be instantiated by this version yet: ";
+    for (const RULE& r : rules) {
+        if (hasAggregate(r.body)) refuse(aggregates, printRuleOf, &r);
+        TERMS head;
+        for (const ATOM& h : r.head) head.insert(head.end(), h.getParams().begin(), h.getParams().end());
+        if (tooManyVariables(r.body, &head)) refuse("Rule contains too many variables: ", printRuleOf, &r);
+        uint64_t needed = neededVariables(r.body) | variablesOf(head);
+        if (needed & ~boundVariables(r.body)) refuse("Rule is not safe: ", printRuleOf, &r);
+    }
+    for (const CONSTRAINT& c : constraints) {
+        if (hasAggregate(c.body)) refuse(aggregates, printConstraintOf, &c);
+        if (tooManyVariables(c.body, nullptr)) refuse("Constraint contains too many variables: ", printConstraintOf, &c);
+        if (neededVariables(c.body) & ~boundVariables(c.body))
+            refuse("Constraint is not safe: ", printConstraintOf, &c);
+    }
+    for (const WEAKCONSTRAINT& w : weak) {
+        if (hasAggregate(w.body)) refuse(aggregates, printWeakOf, &w);
+        TERMS extra{w.weight, w.level};
+        if (tooManyVariables(w.body, &extra)) refuse("Weak constraint contains too many variables: ", printWeakOf, &w);
+        if ((neededVariables(w.body) | variablesOf(extra)) & ~boundVariables(w.body))
+            refuse("Weak constraint is not safe: ", printWeakOf, &w);
+    }
+}

@@ -1,0 +1,138 @@
+// The intelligent grounder: instantiates the non-ground program component
+// by component in the dependency graph's order, recursive components by
+// semi-naive iteration, and keeps only what matters for the answer sets:
+// atoms decided true go to I, satisfied or false rule instances are never
+// stored, and literals already decided are left out of ground bodies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/program.h"
+#include "depgraph/depgraph.h"
+#include "grounding/body_order.h"
+#include "grounding/builtins.h"
+#include "grounding/dictionary.h"
+#include "grounding/ground_limits.h"
+#include "grounding/relation.h"
+
+enum TYPECLAUSE { CLAUSE_RULE = 0, CLAUSE_CONSTRAINT = 1, CLAUSE_WEAK_CONSTRAINT = 2 };
+
+// The clause whose body is being joined.
+struct CLAUSE_REF {
+    TYPECLAUSE kind;
+    const RULE* rule;
+    const CONSTRAINT* constraint;
+    const WEAKCONSTRAINT* weak;
+};
+
+class GROUNDING {
+public:
+    // The substitution has room for every variable number a statement may use.
+    static constexpr unsigned SUBSTITUTION_SIZE = 64;
+
+    GROUNDING(NONGROUND_DEPGRAPH* depgraph, bool instantiateOnly);
+
+    void init();
+    // Grounds everything; false when grounding stopped: then error tells an
+    // error (true) from a program without answer sets (false).
+    bool Ground(bool& error);
+
+    TERM substitution[SUBSTITUTION_SIZE];
+    std::vector<char> onlyTrueAtoms, completed;
+    std::vector<unsigned> predicateSize, deltaSize, newDeltaSize;
+    int status = 0;  // 0 fine, 1 inconsistent, 2 error reported
+
+private:
+    // Per position of the join.
+    struct MATCH_OP {
+        uint8_t kind;  // 0 compare with value, 1 bind variable, 2 compare with variable
+        uint8_t position;
+        uint16_t variable;
+        TERM value;
+    };
+    struct CELL {
+        uint8_t mode;  // see join.cpp
+        bool fresh;
+        bool answered;
+        uint8_t pass, passCount;
+        ROW_CLASS passes[4];
+        uint64_t boundHere;
+        RELATION* relation;
+        TUPLEINDEX* index;
+        uint32_t bucket;
+        const std::vector<uint32_t>* list;
+        uint32_t at, end;
+        uint32_t opBegin, opEnd;
+        BUILTIN_CELL builtin;
+    };
+
+    void checkProgram();
+    void InstantiateRule(const RULE& rule, bool exitRule, bool& newAtoms, unsigned iteration, int component);
+    void InstantiateConstraint(const CONSTRAINT& constraint, unsigned iteration);
+    void InstantiateWeakConstraint(const WEAKCONSTRAINT& weak, unsigned iteration);
+    void InstantiateBody(OrderedBody& body, const CLAUSE_REF& clause, bool exitRule, bool& newAtoms, bool withDelta,
+                         int component, uint64_t headVariables);
+    bool runVersion(OrderedBody& body, const CLAUSE_REF& clause, bool& newAtoms, bool withDelta, int component,
+                    uint64_t headVariables);
+
+    // The join's steps.
+    void enter(OrderedBody& body, unsigned position, bool withDelta);
+    bool tryMatch(OrderedBody& body, unsigned position, bool withDelta);
+    bool nextCandidate(CELL& cell, uint32_t& row);
+    bool matchRow(CELL& cell, const TERM* row);
+    void restore(unsigned position);
+    bool matchBoundLiteral(const LITERAL_INFO& literal, INTERPRETATIONS_RANGE range, bool withDelta);
+    bool negativeLiteralIsFalse(const LITERAL_INFO& literal, bool withDelta);
+
+    // Clause builders, called once per complete substitution.
+    void build(const CLAUSE_REF& clause, bool& newAtoms, bool withDelta, int component);
+    void AddToGroundIDB(const RULE& rule, bool& newAtoms, int component);
+    void AddToGroundCONSTRAINTS(const CONSTRAINT& constraint);
+    void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak);
+    // The ground body: the literals whose truth is not known yet.
+    void fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component);
+    const TERM* instantiate(const ATOM& atom);  // arguments under the substitution (scratch)
+    GATOM groundAtom(RELATION& relation, uint32_t row);
+
+    void UpdateI();
+    void SimplifyGroundIDB();
+    bool ignoreConstraint(const CONSTRAINT& constraint);
+    bool findSingleDefinition(unsigned component, unsigned predicate, const RULE*& rule);
+    bool failedInstantiation(const RULE& rule, bool& error);
+    bool failedInstantiation(const CONSTRAINT& constraint, bool& error);
+    bool failedInstantiation(const WEAKCONSTRAINT& weak, bool& error);
+    bool stopped(bool& error);
+    bool isTrueAtom(const GATOM& atom);
+    void cleanMemory();
+
+    NONGROUND_DEPGRAPH* depgraph;
+    bool instantiateOnly;
+    GROUND_STORE store;
+    DBDICTIONARY dictionary;
+    std::vector<CELL> cells;
+    std::vector<MATCH_OP> ops;
+    std::vector<TERM> scratch;
+    std::vector<std::pair<RELATION*, uint32_t>> headRows;
+    bool trueAtomsDerived = false;
+
+    // Backjumping structures of the version being joined.
+    struct BACKJUMPING {
+        std::vector<int> binder;            // per variable
+        std::vector<int> closestBinder;     // per position
+        std::vector<int> closestBinderOV;   // per position
+        uint64_t outputVariables = 0;
+        int greatestBinderOV = -1;
+        uint64_t conflictSet = 0;
+        void computeStructures(const OrderedBody& body, const std::vector<char>& onlyTrueAtoms,
+                               const std::vector<char>& completed, TYPECLAUSE kind, uint64_t headVariables);
+        void addToConflictSet(uint64_t variables) { conflictSet |= variables; }
+        void deleteFromConflictSet(unsigned position);
+        int computeClosestBinderCS(unsigned position) const;
+    } backjumping;
+};
+
+// The grounding program's own checks before instantiation: aggregates are
+// instantiated by a later stage, and no clause may be unsafe or use more
+// variables than the substitution holds. Reports and exits on failure.
+void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const WEAKCONSTRAINTS& weak);

@@ -1,0 +1,196 @@
+// Cross-check of answer sets against an independent solver: for each seed
+// a random program is written in both syntaxes, both solvers enumerate all
+// answer sets, and the two sets of answer sets are compared (order of
+// answer sets and of atoms does not matter). A disagreeing program is kept
+// under the failures folder with both outputs.
+//
+// Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
+//        [--first SEED] [--classes LIST] [--failures DIR] [--timeout SEC]
+// Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_generator.h"
+
+namespace {
+
+using ANSWER_SET = std::vector<std::string>;  // sorted atoms
+constexpr size_t MAX_ANSWER_SETS = 2000;
+
+struct RUN {
+    std::string output;
+    int status = -1;
+};
+
+RUN run(const std::string& command)
+{
+    RUN r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Splits "a, b(1,2), -c" (separator ',') or "a b(1,2) -c" (separator
+// ' ') into atoms, never inside parentheses or quotes.
+ANSWER_SET splitAtoms(const std::string& text, char separator)
+{
+    ANSWER_SET atoms;
+    std::string current;
+    int depth = 0;
+    bool quoted = false;
+    for (char c : text) {
+        bool outside = depth == 0 && !quoted;
+        if (outside && (c == separator || c == ' ')) {
+            if (!current.empty()) atoms.push_back(current);
+            current.clear();
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        else if (!quoted && c == '(') ++depth;
+        else if (!quoted && c == ')') --depth;
+        current += c;
+    }
+    if (!current.empty()) atoms.push_back(current);
+    std::sort(atoms.begin(), atoms.end());
+    return atoms;
+}
+
+// Our output: one "{...}" line per answer set (with "Best model: " before
+// it when weak constraints exist).
+bool parseOurs(const std::string& out, std::set<ANSWER_SET>& sets)
+{
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t open = line.find('{');
+        if (open == std::string::npos || line.back() != '}') continue;
+        sets.insert(splitAtoms(line.substr(open + 1, line.size() - open - 2), ','));
+    }
+    return true;
+}
+
+// The peer's output: "Answer: k" followed by a line of blank-separated
+// atoms; "UNSATISFIABLE" for none.
+bool parsePeer(const std::string& out, std::set<ANSWER_SET>& sets)
+{
+    std::istringstream in(out);
+    std::string line;
+    bool complete = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Answer:", 0) == 0) {
+            std::string atoms;
+            std::getline(in, atoms);
+            sets.insert(splitAtoms(atoms, ' '));
+        }
+        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
+    }
+    return complete;
+}
+
+std::string show(const std::set<ANSWER_SET>& sets)
+{
+    std::string s;
+    for (const ANSWER_SET& a : sets) {
+        s += "{";
+        for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i];
+        s += "}\n";
+    }
+    return s.empty() ? "(no answer set)\n" : s;
+}
+
+void write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified";
+    unsigned long seeds = 300, first = 1, timeout = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i], value = argv[i + 1];
+        if (option == "--kelto") kelto = value;
+        else if (option == "--clingo") clingo = value;
+        else if (option == "--seeds") seeds = std::stoul(value);
+        else if (option == "--first") first = std::stoul(value);
+        else if (option == "--classes") classNames = value;
+        else if (option == "--failures") failures = value;
+        else if (option == "--timeout") timeout = std::stoul(value);
+        else {
+            std::cerr << "unknown option " << option << std::endl;
+            return 2;
+        }
+    }
+    unsigned classes = parseProgramClasses(classNames);
+    if (kelto.empty() || !classes) {
+        std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
+                     "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
+                     "|stratified|all] [--failures DIR] [--timeout SEC]"
+                  << std::endl;
+        return 2;
+    }
+    if (run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
+        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
+        return 77;
+    }
+    mkdir(failures.c_str(), 0755);
+    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (!dir) return 2;
+    std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp";
+    std::string limit = "timeout " + std::to_string(timeout) + " ";
+    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
+    for (unsigned long seed = first; seed < first + seeds; ++seed) {
+        GENERATED_PROGRAM program = PROGRAM_GENERATOR(seed, classes).generate();
+        write(ours, program.ours);
+        write(peer, program.peer);
+        // Programs with a huge number of answer sets check nothing more
+        // than smaller ones and take long: they are skipped.
+        RUN b = run(limit + clingo + " -n " + std::to_string(MAX_ANSWER_SETS + 1) + " --verbose=1 " + peer + " 2>&1");
+        std::set<ANSWER_SET> x, y;
+        bool peerDone = parsePeer(b.output, y);
+        if (y.size() > MAX_ANSWER_SETS) {
+            ++skipped;
+            continue;
+        }
+        RUN a = run(limit + kelto + " -silent " + ours + " 2>&1");
+        parseOurs(a.output, x);
+        if (a.status == 0 && peerDone && x == y) {
+            ++passed;
+            empty += x.empty();
+            continue;
+        }
+        ++failed;
+        std::string base = failures + "/seed_" + std::to_string(seed);
+        write(base + ".lp", program.ours);
+        write(base + ".clingo.lp", program.peer);
+        write(base + ".txt", "ours (status " + std::to_string(a.status) + "):\n" + a.output + "\nparsed:\n" + show(x) +
+                                 "\npeer (status " + std::to_string(b.status) + "):\n" + b.output +
+                                 "\nparsed:\n" + show(y));
+        std::cout << "seed " << seed << ": answer sets differ, kept as " << base << ".lp" << std::endl;
+    }
+    std::remove(ours.c_str());
+    std::remove(peer.c_str());
+    rmdir(dir);
+    if (skipped) std::cout << "(" << skipped << " programs with more than " << MAX_ANSWER_SETS << " answer sets skipped)" << std::endl;
+    if (empty) std::cout << "(" << empty << " of the programs have no answer set)" << std::endl;
+    std::cout << passed << " passed, " << failed << " failed" << std::endl;
+    return failed ? 1 : 0;
+}
