@@ -38,7 +38,7 @@ private:
     bool finishRangeRule(const std::string& name, const TERM& from, const TERM& to);
     bool parseConstraint();
     bool parseWeakConstraint();
-    bool parseWeightLevel(bool& formatOk, TERM& weight, TERM& level);
+    bool parseWeightLevel(bool& formatOk, TERM& weight, TERM& level, unsigned& endLine);
     bool parseWeight(TERM& weight);
     bool parseLevel(TERM& level);
     bool parseQuery(LITERAL first);

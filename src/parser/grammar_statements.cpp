@@ -202,20 +202,27 @@ bool PARSER::parseWeakConstraint()
     shift();  // :~
     BODY_BUILDER builder;
     if (!parseBody(builder) || !accept(DOT)) return false;
+    // Without brackets the statement ends at its full stop, although the
+    // token after it was read to see that: messages name the full stop's
+    // line.
+    unsigned endLine = parser_line;
     bool formatOk = true;
     TERM weight, level;
-    if (!parseWeightLevel(formatOk, weight, level)) return false;
+    if (!parseWeightLevel(formatOk, weight, level, endLine)) return false;
+    unsigned scannedLine = parser_line;
+    parser_line = endLine;
     CONJUNCTION body = builder.takeConjunction();
     standardizeBody(body);
     std::pair<TERM, TERM> weightAndLevel{weight, level};
     newWeakConstraint(body, formatOk ? &weightAndLevel : nullptr);
+    parser_line = scannedLine;
     return true;
 }
 
 // Nothing, [:Level], [Weight:] or [Weight:Level]; every weak constraint of
 // the run must use the form of the first one. Absent parts are 1 (the
 // weight in thousandths).
-bool PARSER::parseWeightLevel(bool& formatOk, TERM& weight, TERM& level)
+bool PARSER::parseWeightLevel(bool& formatOk, TERM& weight, TERM& level, unsigned& endLine)
 {
     int format = 1;
     weight = TERM::integer(1000);
@@ -233,10 +240,14 @@ bool PARSER::parseWeightLevel(bool& formatOk, TERM& weight, TERM& level)
             }
         }
         if (!accept(WEIGHT_CLOSE)) return false;
+        endLine = parser_line;
     }
+    unsigned scannedLine = parser_line;
+    parser_line = endLine;
     if (WeightFormat == 0) WeightFormat = format;
     formatOk = WeightFormat == format;
     if (!formatOk) parseError("Weak constraint has different weight-format than others");
+    parser_line = scannedLine;
     return true;
 }
 

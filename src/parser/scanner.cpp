@@ -4,6 +4,7 @@
 // only at the beginning of a line and end with it.
 #include "parser/scanner.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "driver/messages.h"
@@ -29,6 +30,20 @@ const KEYWORD hashKeywords[] = {
     {"#maxint", MAXINT}, {"#max", AGG_MAX}, {"#any", AGG_ANY},     {"#avg", AGG_AVG},  {"#count", AGG_COUNT},
     {"#min", AGG_MIN},   {"#sum", AGG_SUM}, {"#times", AGG_TIMES}, {"#int", INT},      {"#succ", SUCC},
 };
+
+// The character as the message shows it: control characters and bytes
+// outside ASCII are escaped, so that no input byte reaches the terminal
+// raw (a NUL would end the line for many readers, an escape would be
+// obeyed by the terminal).
+std::string printableCharacter(int c)
+{
+    if (c == 0) return "\\0";
+    if (c == '\r') return "\\r";
+    if (c >= 0x20 && c < 0x7f) return std::string(1, static_cast<char>(c));
+    char escaped[8];
+    snprintf(escaped, sizeof escaped, "\\x%02x", c);
+    return escaped;
+}
 
 }  // namespace
 
@@ -295,9 +310,9 @@ TOKEN SCANNER::next()
         }
 
         // Any other single character, a lone carriage return and a NUL byte
-        // included; NUL is shown as \0 so that the message stays text.
+        // included.
         ++pos;
-        token.kind = lexicalError(c == 0 ? std::string("\\0") : std::string(1, static_cast<char>(c)));
+        token.kind = lexicalError(printableCharacter(c));
         return token;
     }
 }

@@ -258,3 +258,43 @@ TEST(Grammar, ArityClashEndsTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// Hands out one line per read, as a terminal does, and notes how many facts
+// were stored each time the parser asked for more.
+class LINE_SOURCE : public std::streambuf {
+public:
+    explicit LINE_SOURCE(std::vector<std::string> lines) : lines(std::move(lines)) {}
+    std::vector<size_t> factsWhenAsked;
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        factsWhenAsked.push_back(EDB.size());
+        if (next == lines.size()) return traits_type::eof();
+        current = lines[next++];
+        setg(current.data(), current.data(), current.data() + current.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<std::string> lines;
+    size_t next = 0;
+    std::string current;
+};
+
+TEST(Grammar, ATerminalIsServedLineByLine)
+{
+    ResetParsedProgram();
+    LINE_SOURCE source({"ta.\n", "tb. tc(\n", "1).\n", "td."});
+    std::istream in(&source);
+    ParseMainInput(in);
+    // Each statement is stored before the next line is asked for; the last
+    // line has no line end and is read completely.
+    EXPECT_EQ(source.factsWhenAsked, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(storedProgram(), "ta.\ntb.\ntc(1).\ntd.\n");
+}
+
+}  // namespace

@@ -81,10 +81,13 @@ TEST(Scanner, LexicalErrorsAreReportedCountedAndGiveErrorTokens)
         {"$x", "ERROR", "s.lp: line 1: identifier starts with '$'.\n"},
         {"X$1 a", "ERROR ID[a]", "s.lp: line 1: identifier starts with '$'.\n"},
         {"#foo", "ERROR ID[foo]", "s.lp: line 1: syntax error (#).\n"},
-        {"a\rb", "ID[a] ERROR ID[b]", "s.lp: line 1: syntax error (\r).\n"},
+        {"a\rb", "ID[a] ERROR ID[b]", "s.lp: line 1: syntax error (\\r).\n"},
+        {"a\x1b" "b", "ID[a] ERROR ID[b]", "s.lp: line 1: syntax error (\\x1b).\n"},
+        {"a\xc3 b", "ID[a] ERROR ID[b]", "s.lp: line 1: syntax error (\\xc3).\n"},
         {"p(\"abc", "ID[p] PARAM_OPEN ERROR ID[abc]", "s.lp: line 1: syntax error (\").\n"},
-        // A NUL byte is an error like any other stray character, shown
-        // printably, and never copied to standard output.
+        // A NUL byte is an error like any other stray character, and never
+        // copied to standard output. Control characters and bytes outside
+        // ASCII are shown escaped.
         {std::string("a\0b", 3), "ID[a] ERROR ID[b]", "s.lp: line 1: syntax error (\\0).\n"},
     };
     for (const CASE& c : cases) {

@@ -1,0 +1,16 @@
+// Runs the fuzzing harness once on a file, in its own process and with
+// leak checking, as a real run would: an arity clash exits for real.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) return 2;
+    std::ifstream in(argv[1], std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+}
