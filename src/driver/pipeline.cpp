@@ -25,6 +25,7 @@
 #include "driver/usage.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
+#include "rewrite/rewrite.h"
 
 void (*CallbackAfterParsing)() = nullptr;
 void (*CallbackAfterGrounding)() = nullptr;
@@ -151,23 +152,12 @@ void reportIgnoredImportExport()
     if (!OptionSilent) std::cerr << std::endl;
 }
 
-template <class Statements>
-bool positiveBuiltinIn(const Statements& statements)
-{
-    for (const auto& statement : statements)
-        for (auto l = statement.body.pos_begin(); l != statement.body.pos_end(); ++l)
-            if (l->atom.getType() == PREDICATE_NAMES::BUILTIN) return true;
-    return false;
-}
-
 // Basic rewriting; reports whether some body uses a built-in predicate,
-// which the propositional grounder cannot evaluate. The rewriting pass
-// itself is not linked in yet: the program is kept as read, and only the
-// built-in flag is computed.
+// which the propositional grounder cannot evaluate.
 bool basicRewriting()
 {
     startTimer(REWRITING_BASIC_TIME);
-    bool builtinsUsed = positiveBuiltinIn(IDB) || positiveBuiltinIn(Constraints) || positiveBuiltinIn(WConstraints);
+    bool builtinsUsed = BasicRewriting();
     stopTimer(REWRITING_BASIC_TIME);
     return builtinsUsed;
 }
