@@ -241,9 +241,10 @@ private:
         size_t checkAtomMark, readyMark, changesMark;
         COST costBefore;
     };
+    std::vector<NODE> nodes;  // the search path; slots are reused
     bool findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) const;
     void searchFrom(GINTERPRET& I);
-    bool enterNode(std::vector<NODE>& stack, GINTERPRET& I);
+    bool enterNode(NODE& node, GINTERPRET& I);
     bool openChoice(NODE& node, GINTERPRET& I);
     void undoChoice(NODE& node, GINTERPRET& I);
     bool afterBranch(NODE& node, GINTERPRET& I);

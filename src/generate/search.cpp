@@ -129,17 +129,23 @@ bool MODEL_GENERATOR::findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) co
     return false;
 }
 
+// The nodes of the current path live in `nodes[0, depth)`; a node slot is
+// reused when the path grows again, so that a choice allocates nothing.
 void MODEL_GENERATOR::searchFrom(GINTERPRET& I)
 {
-    std::vector<NODE> stack;
-    stack.reserve(64);
-    stack.push_back(NODE{});
+    size_t depth = 0;
+    auto push = [&](size_t floor) {
+        if (depth == nodes.size()) nodes.emplace_back();
+        nodes[depth].floor = floor;
+        ++depth;
+    };
+    push(0);
     bool entering = true;
-    while (!stack.empty()) {
-        NODE& node = stack.back();
+    while (depth > 0) {
+        NODE& node = nodes[depth - 1];
         bool choose;
         if (entering) {
-            choose = enterNode(stack, I);
+            choose = enterNode(node, I);
         } else {
             // Back from the child: undo its level and take the complement.
             undoChoice(node, I);
@@ -147,16 +153,13 @@ void MODEL_GENERATOR::searchFrom(GINTERPRET& I)
             if (searchState == 1) return;
         }
         while (choose) {
-            NODE& current = stack.back();
-            if (openChoice(current, I)) {
-                NODE child{};
-                child.floor = current.floor;
-                stack.push_back(child);
+            if (openChoice(node, I)) {
+                push(node.floor);
                 break;
             }
             ++inconsistentChoices;
-            undoChoice(current, I);
-            choose = afterBranch(current, I);
+            undoChoice(node, I);
+            choose = afterBranch(node, I);
             if (searchState == 1) return;
         }
         if (choose) {
@@ -164,16 +167,15 @@ void MODEL_GENERATOR::searchFrom(GINTERPRET& I)
             continue;
         }
         // This node is finished.
-        stack.pop_back();
+        --depth;
         if (searchState == 1) return;
         entering = false;
     }
 }
 
 // Returns true when the node has a literal to branch on (in node.pt).
-bool MODEL_GENERATOR::enterNode(std::vector<NODE>& stack, GINTERPRET& I)
+bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
 {
-    NODE& node = stack.back();
     countLevel();
     node.choiceCounted = false;
     // With head cycles, a partial check part-way between the last checked
