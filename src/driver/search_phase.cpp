@@ -126,6 +126,7 @@ void RunSearchPhase(bool headCycleFree)
         std::cout.flush();
         generator.printStatistics(std::cerr);
         generator.printTimers(std::cerr);
+        if (OptionStatsLevel > 1 && (flags & MODEL_GENERATOR::FLAG_MODEL_CHECK)) ModelCheckerStats(std::cerr);
     }
     SafeExit(0);
 }

@@ -55,6 +55,9 @@ MODEL_GENERATOR::MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAK
     for (uint32_t level : program.weakLevel)
         if (level > maxLevel) InternalError("weak constraint level above the number of levels");
     atomCount = GINTERPRET::SIZE;
+    for (const std::vector<uint32_t>* atoms : {&program.ruleAtoms, &program.constraintAtoms, &program.weakAtoms})
+        for (uint32_t a : *atoms)
+            if (a >= atomCount) InternalError("ground atom outside the frozen atom table");
 
     std::vector<std::pair<uint32_t, uint32_t>> aggregateEdges;
     isAggregateAtom.assign(atomCount, 0);

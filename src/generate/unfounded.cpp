@@ -67,6 +67,14 @@ bool MODEL_GENERATOR::computeGUS(uint32_t c, GINTERPRET& I)
         bool isFalse = I.values[a] == TV_FALSE;
         supportMarks[a] = isFalse ? 1 : 0;
         if (!isFalse) anyOpen = true;
+        if (isAggregateAtom[a] && !isFalse) {
+            // Aggregate atoms have no rules; they are taken as supported,
+            // which can only leave an unfounded atom undetected, never
+            // make a supported one false.
+            supportMarks[a] = 8;
+            gusQueue.push_back(a);
+            continue;
+        }
         bool supported = false;
         for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
             uint32_t r = *it;

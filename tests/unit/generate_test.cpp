@@ -5,12 +5,29 @@
 
 #include <unistd.h>
 
+#include <regex>
 #include <sstream>
 
 #include "driver/phases.h"
 #include "generate_fixture.h"
 
 namespace {
+
+// The predicate table is shared by every test of the process and fixes
+// each name's arity at first use: the atoms of these programs get a prefix
+// of their own ("a" becomes "s_a") so that they never meet another test's.
+std::string own(const std::string& text)
+{
+    static const std::regex identifier("\\b(?!not\\b|v\\b)([a-z][A-Za-z0-9_]*)");
+    return std::regex_replace(text, identifier, "s_$1");
+}
+
+std::set<std::string> own(const std::set<std::string>& sets)
+{
+    std::set<std::string> out;
+    for (const std::string& s : sets) out.insert(own(s));
+    return out;
+}
 
 using generate_fixture::load;
 using generate_fixture::solve;
@@ -53,10 +70,10 @@ TEST(Search, FindsExactlyTheAnswerSets)
         {"a v b v c. a :- b. b :- c. c :- a. d :- not a.", {"{a, b, c}"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(load(c.program)) << c.program;
+        ASSERT_TRUE(load(own(c.program))) << c.program;
         for (unsigned flags : {GUS | CHECK | HCF, CHECK | HCF, GUS | CHECK}) {
             std::vector<std::string> all = solve(flags);
-            EXPECT_EQ(Sets(all.begin(), all.end()), c.expected) << c.program << " flags " << flags;
+            EXPECT_EQ(Sets(all.begin(), all.end()), own(c.expected)) << c.program << " flags " << flags;
             EXPECT_EQ(all.size(), c.expected.size()) << c.program << ": an answer set was found twice";
         }
     }
@@ -64,14 +81,14 @@ TEST(Search, FindsExactlyTheAnswerSets)
 
 TEST(Search, StopsAtTheRequestedNumberOfAnswerSets)
 {
-    ASSERT_TRUE(load("a :- not b. b :- not a. c :- not d. d :- not c. e v f."));
+    ASSERT_TRUE(load(own("a :- not b. b :- not a. c :- not d. d :- not c. e v f.")));
     EXPECT_EQ(solve(GUS | CHECK | HCF).size(), 8u);
     EXPECT_EQ(solve(GUS | CHECK | HCF, 3).size(), 3u);
 }
 
 TEST(Search, CallbackReturningFalseEndsTheSearch)
 {
-    ASSERT_TRUE(load("a :- not b. b :- not a. c :- not d. d :- not c."));
+    ASSERT_TRUE(load(own("a :- not b. b :- not a. c :- not d. d :- not c.")));
     unsigned calls = 0;
     static unsigned* counter;
     counter = &calls;
@@ -94,27 +111,27 @@ TEST(Search, CountsLargeRulesAndAtomsWithoutWrapping)
     for (int i = 0; i < 70000; ++i) body << (i ? ", " : "") << "b" << i;
     body << ".\n";
     for (int i = 0; i < 69999; ++i) body << "b" << i << ".\n";  // b69999 has no rule: a stays false
-    ASSERT_TRUE(load(body.str()));
+    ASSERT_TRUE(load(own(body.str())));
     std::vector<std::string> sets = solve();
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0].find("a,"), std::string::npos);
-    EXPECT_NE(sets[0].find("b69998"), std::string::npos);
+    EXPECT_EQ(sets[0].find("s_a,"), std::string::npos);
+    EXPECT_NE(sets[0].find("s_b69998"), std::string::npos);
 
     std::ostringstream heads;
     for (int i = 0; i < 70000; ++i) heads << "a :- c" << i << ".\n";  // no c has a rule
     heads << "a :- not x. x :- not a.\n";
-    ASSERT_TRUE(load(heads.str()));
-    EXPECT_EQ(solveSet(), (Sets{"{a}", "{x}"}));
+    ASSERT_TRUE(load(own(heads.str())));
+    EXPECT_EQ(solveSet(), own(Sets{"{a}", "{x}"}));
 }
 
 // A statement violated before anything is decided makes the program
 // inconsistent; the search never starts on the partly set-up store.
 TEST(Search, ViolatedStatementAtSetUpGivesNoAnswerSet)
 {
-    ASSERT_TRUE(load("a :- not b. b :- not a."));
+    ASSERT_TRUE(load(own("a :- not b. b :- not a.")));
     GroundIDB.push_back(GRULE());  // neither head nor body
     EXPECT_TRUE(solve().empty());
-    ASSERT_TRUE(load("a :- not b. b :- not a."));
+    ASSERT_TRUE(load(own("a :- not b. b :- not a.")));
     GroundConstraints.push_back(GCONSTRAINT());  // empty body: always violated
     EXPECT_TRUE(solve().empty());
 }
@@ -128,7 +145,7 @@ TEST(SearchOutput, ClosedPipeEndsTheRunWithAnError)
 {
     std::ostringstream text;
     for (int i = 0; i < 40; ++i) text << "a" << i << " :- not b" << i << ". b" << i << " :- not a" << i << ".\n";
-    ASSERT_TRUE(load(text.str()));
+    ASSERT_TRUE(load(own(text.str())));
     EXPECT_EXIT(
         {
             int fds[2];
