@@ -64,7 +64,10 @@ bool MODEL_GENERATOR::weakStep(uint32_t w, GINTERPRET& I)
 {
     CONSTRAINT_COUNTERS& k = weakCounters[w];
     uint32_t open = k.undefinedPosBody + k.undefinedNegBody;
-    if (open == 1) return weakOneOpen(w, I);
+    if (open == 1) {
+        oneOpenWeak.push_back(w);
+        return weakOneOpen(w, I);
+    }
     if (open == 0) {
         setCounter(k.satisfied, 2);  // violated: no longer watched
         if (!addCost(I, program.weakLevel[w], program.weakWeight[w])) return false;

@@ -148,6 +148,9 @@ private:
 
     // Choice points: rules whose positive body became true, in order.
     std::vector<uint32_t> readyRules;
+    // Weak constraints that came down to one open literal, in order; the
+    // bound test after a cost increase looks at these only.
+    std::vector<uint32_t> oneOpenWeak;
 
     // Search state.
     int recursionLevel = 0;
@@ -238,7 +241,7 @@ private:
         size_t floor;           // readyRules[0, floor) are all satisfied
         CHOICE pt;
         bool choiceCounted;
-        size_t checkAtomMark, readyMark, changesMark;
+        size_t checkAtomMark, readyMark, oneOpenWeakMark;
         COST costBefore;
     };
     std::vector<NODE> nodes;  // the search path; slots are reused

@@ -80,7 +80,8 @@ bool MODEL_GENERATOR::Propagate(GINTERPRET& I)
         componentQueue.clear();
         componentQueueHead = 0;
         if (weakCheckPending) {
-            for (uint32_t w = 0; w < weakCounters.size(); ++w) {
+            for (size_t i = 0; i < oneOpenWeak.size(); ++i) {
+                uint32_t w = oneOpenWeak[i];
                 const CONSTRAINT_COUNTERS& k = weakCounters[w];
                 if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
                 if (!weakOneOpen(w, I)) {

@@ -216,6 +216,7 @@ bool MODEL_GENERATOR::openChoice(NODE& node, GINTERPRET& I)
     I.costChanges.emplace_back(-1, 0);
     node.checkAtomMark = checkAtomList.size();
     node.readyMark = readyRules.size();
+    node.oneOpenWeakMark = oneOpenWeak.size();
     ++recursionLevel;
     uint32_t a = node.pt.atom;
     if (node.pt.negative) {
@@ -257,6 +258,7 @@ void MODEL_GENERATOR::undoChoice(NODE& node, GINTERPRET& I)
         checkAtomList.pop_back();
     }
     readyRules.resize(node.readyMark);
+    oneOpenWeak.resize(node.oneOpenWeakMark);
 }
 
 // The branch assuming node.pt is done and undone. Returns true when the

@@ -162,6 +162,7 @@ bool MODEL_GENERATOR::initialiseLinearDataStructures(GINTERPRET& I)
     buildStructures();
     std::fill(potentiallySupportingRules.begin(), potentiallySupportingRules.end(), 0);
     readyRules.clear();
+    oneOpenWeak.clear();
     // Every statement is set up even when one is already violated, so that
     // nothing downstream ever sees half-initialised counters.
     bool rulesOk = initialiseRules(I);
@@ -302,6 +303,7 @@ void MODEL_GENERATOR::done()
     clearQueues();
     lookaheadQueue.clear();
     readyRules.clear();
+    oneOpenWeak.clear();
 }
 
 void MODEL_GENERATOR::clearQueues()

@@ -41,6 +41,7 @@ bool MODEL_GENERATOR::ComputeWellFounded(GINTERPRET& I)
     for (uint32_t w = 0; w < program.weakConstraints.size(); ++w) {
         const CONSTRAINT_COUNTERS& k = weakCounters[w];
         if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
+        oneOpenWeak.push_back(w);
         if (!weakOneOpen(w, I)) {
             clearQueues();
             return false;
