@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "driver/options.h"
 #include "driver/phases.h"
 #include "generate_fixture.h"
 
@@ -48,6 +49,7 @@ struct Case {
 TEST(Search, FindsExactlyTheAnswerSets)
 {
     const Case cases[] = {
+        {"", {"{}"}},
         {"a v b. c :- a. :- not c.", {"{a, c}"}},
         {"a :- not b. b :- not a.", {"{a}", "{b}"}},
         {"a :- not a.", {}},                                   // odd loop
@@ -77,6 +79,26 @@ TEST(Search, FindsExactlyTheAnswerSets)
             EXPECT_EQ(all.size(), c.expected.size()) << c.program << ": an answer set was found twice";
         }
     }
+}
+
+// The well-founded model decides everything: one candidate, no choice.
+TEST(Search, TotalWellFoundedModelNeedsNoChoice)
+{
+    ASSERT_TRUE(load(own("a. b :- a, not c. c :- not a. d :- b. e :- d, not b.")));
+    COST none;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
+                              GUS | CHECK | HCF, generate_fixture::collect, nullptr, &none, false, false, false,
+                              false, 0, 0, {}, {});
+    generate_fixture::collected().clear();
+    int level = OptionStatsLevel;
+    OptionStatsLevel = 2;
+    generator.run();
+    std::ostringstream stats;
+    generator.printStatistics(stats);
+    OptionStatsLevel = level;
+    EXPECT_EQ(generate_fixture::collected(), std::vector<std::string>{own("{a, b, d}")});
+    EXPECT_NE(stats.str().find("Choice Points             : 0\n"), std::string::npos) << stats.str();
+    EXPECT_NE(stats.str().find("Answer set candidates     : 1\n"), std::string::npos) << stats.str();
 }
 
 TEST(Search, StopsAtTheRequestedNumberOfAnswerSets)
