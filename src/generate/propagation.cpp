@@ -97,6 +97,10 @@ bool MODEL_GENERATOR::Propagate(GINTERPRET& I)
 // Event 1: the atom became false.
 bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
 {
+    // Local bases: the trails' growth cannot move these arrays.
+    RULE_COUNTERS* rc = ruleCounters.data();
+    CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (isAggregateAtom[a]) PropagateFalseAggregate(a, I);
     else if (!PropagateInAggregate(a, I, false)) return false;
@@ -104,7 +108,7 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.satisfied, 1);
         ++hc.rulesSatisfied;
@@ -114,7 +118,7 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
 
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it) {
         uint32_t r = *it;
-        RULE_COUNTERS& k = ruleCounters[r];
+        RULE_COUNTERS& k = rc[r];
         if (k.satisfied & 1) continue;
         uint32_t oldN = k.undefinedNegBody;
         setCounter(k.undefinedNegBody, oldN - 1);
@@ -130,20 +134,20 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     }
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
         uint32_t r = *it;
-        RULE_COUNTERS& k = ruleCounters[r];
+        RULE_COUNTERS& k = rc[r];
         if (k.satisfied) continue;
         setCounter(k.undefinedHead, k.undefinedHead - 1);
         if (openLiterals(k) < 2 && !Propagate_DeriveFromRule(r, I)) return false;
         if (k.undefinedHead == 0) ++hc.rulesReduced;
     }
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedNegBody, k.undefinedNegBody - 1);
         if (!constraintStep(*it, I)) return false;
     }
     for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        CONSTRAINT_COUNTERS& k = wc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedNegBody, k.undefinedNegBody - 1);
         if (!weakStep(*it, I)) return false;
@@ -154,6 +158,10 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
 // Event 2: the atom became must-be-true.
 bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
 {
+    // Local bases: the trails' growth cannot move these arrays.
+    RULE_COUNTERS* rc = ruleCounters.data();
+    CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (isAggregateAtom[a]) PropagateMustBeTrueAggregate(a, I);
     else if (!PropagateInAggregate(a, I, true)) return false;
@@ -161,7 +169,7 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.satisfied, 1);
         ++hc.rulesSatisfied;
@@ -176,27 +184,27 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
     }
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
         uint32_t r = *it;
-        RULE_COUNTERS& k = ruleCounters[r];
+        RULE_COUNTERS& k = rc[r];
         if (k.satisfied) continue;
         setCounter(k.mbtHead, k.mbtHead + 1);
         if (k.undefinedPosBody == 0 && k.undefinedNegBody == 0 && !supportByTrueBody(r, I)) return false;
     }
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it) {
         uint32_t r = *it;
-        RULE_COUNTERS& k = ruleCounters[r];
+        RULE_COUNTERS& k = rc[r];
         if (k.satisfied) continue;
         setCounter(k.mbtPosBody, k.mbtPosBody + 1);
         if (openLiterals(k) < 2 && !Propagate_DeriveFromRule(r, I)) return false;
         if (k.satisfied == 0 && k.undefinedPosBody - k.mbtPosBody + k.undefinedNegBody == 0) ++hc.rulesReduced;
     }
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!constraintStep(*it, I)) return false;
     }
     for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        CONSTRAINT_COUNTERS& k = wc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!weakStep(*it, I)) return false;
@@ -222,6 +230,9 @@ bool MODEL_GENERATOR::PropagatePositiveFromMustBeTrue(uint32_t a, GINTERPRET& I)
 // Event 8: the atom went from undefined to true.
 bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
 {
+    // Local bases: the trails' growth cannot move these arrays.
+    CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (!isAggregateAtom[a] && !PropagateInAggregate(a, I, true)) return false;
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
@@ -229,7 +240,7 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it)
         if (!headBecameTrue(*it, a, I)) return false;
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.satisfied, 1);
         ++hc.rulesSatisfied;
@@ -243,13 +254,13 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!positiveBodyAtomBecameTrue(*it, I, false)) return false;
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = constraintCounters[*it];
+        CONSTRAINT_COUNTERS& k = cc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!constraintStep(*it, I)) return false;
     }
     for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = weakCounters[*it];
+        CONSTRAINT_COUNTERS& k = wc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!weakStep(*it, I)) return false;

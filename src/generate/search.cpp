@@ -196,9 +196,10 @@ bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
             }
         }
     }
-    ptTimer.start();
+    bool timed = OptionStatsLevel > 1;  // only the detailed statistics show it
+    if (timed) ptTimer.start();
     bool found = findPT(node.floor, I, node.pt);
-    ptTimer.stop();
+    if (timed) ptTimer.stop();
     if (!found) {
         foundModelCandidate(I);
         return false;
@@ -293,9 +294,10 @@ bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
     }
     if (!Propagate(I)) return false;
 
-    ptTimer.start();
+    bool timed = OptionStatsLevel > 1;
+    if (timed) ptTimer.start();
     bool found = findPT(node.floor, I, node.pt);
-    ptTimer.stop();
+    if (timed) ptTimer.stop();
     if (!found) {
         foundModelCandidate(I);
         return false;
