@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "core/aggregate.h"
 #include "core/program.h"
@@ -59,11 +60,21 @@ bool standardized(CONJUNCTION& body)
     unsigned errorsBefore = parser_errors;
     bool internal = ParserStateInternal;
     ParserStateInternal = true;
+    // The messages concern the user's query, not generated text: they are
+    // collected and reported as such.
+    std::ostringstream messages;
+    std::streambuf* previous = std::cerr.rdbuf(messages.rdbuf());
     standardizeBody(body);
+    std::cerr.rdbuf(previous);
     ParserStateInternal = internal;
     if (parser_errors == errorsBefore) return true;
     std::cout.flush();
-    std::cerr << "The query cannot be answered: its aggregate literals are not well-formed." << std::endl;
+    std::istringstream lines(messages.str());
+    const std::string prefix = "Internal parser invocation: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+        std::cerr << "Query: " << line << std::endl;
+    }
     return false;
 }
 
