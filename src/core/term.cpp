@@ -35,14 +35,34 @@ bool NAMES_TABLE::rename(unsigned index, const std::string& name)
     return true;
 }
 
+static inline size_t integerSlot(int64_t value, size_t mask)
+{
+    uint64_t h = static_cast<uint64_t>(value) * 0x9E3779B97F4A7C15ull;
+    return (h ^ (h >> 29)) & mask;
+}
+
+void INTEGER_TABLE::grow()
+{
+    size_t slots = h2i.empty() ? 64 : h2i.size() * 2;
+    h2i.assign(slots, 0);
+    for (unsigned i = 0; i < count; ++i) {
+        size_t s = integerSlot(i2h[i], slots - 1);
+        while (h2i[s]) s = (s + 1) & (slots - 1);
+        h2i[s] = i + 1;
+    }
+}
+
 unsigned INTEGER_TABLE::add(int64_t value)
 {
-    auto [it, inserted] = h2i.try_emplace(value, count);
-    if (inserted) {
-        i2h.push_back(value);
-        ++count;
+    if ((static_cast<size_t>(count) + 1) * 2 > h2i.size()) grow();
+    size_t mask = h2i.size() - 1, s = integerSlot(value, mask);
+    while (uint32_t e = h2i[s]) {
+        if (i2h[e - 1] == value) return e - 1;
+        s = (s + 1) & mask;
     }
-    return it->second;
+    h2i[s] = count + 1;
+    i2h.push_back(value);
+    return count++;
 }
 
 int compare(const TERM& a, const TERM& b)

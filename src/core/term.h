@@ -30,7 +30,9 @@ private:
     unsigned count = 0;
 };
 
-// Interning table for integer values.
+// Interning table for integer values. Facts files can hold millions of
+// integers, so the value-to-index map is an open-addressing table of
+// indices (linear probing) rather than a node-based map.
 class INTEGER_TABLE {
 public:
     unsigned add(int64_t value);
@@ -38,7 +40,8 @@ public:
     unsigned size() const { return count; }
 
 private:
-    std::unordered_map<int64_t, unsigned> h2i;
+    void grow();
+    std::vector<uint32_t> h2i;  // index + 1 per slot; 0 = empty
     std::vector<int64_t> i2h;
     unsigned count = 0;
 };

@@ -13,6 +13,69 @@ int compareRows(const TERM* a, const TERM* b, unsigned count)
     return 0;
 }
 
+namespace {
+
+// An order-preserving key of a term (kind in the top two bits); false for
+// an integer too large to encode, which the caller then sorts the slow way.
+inline bool termKey(const TERM& t, uint64_t& key)
+{
+    switch (t.type) {
+    case TERM::VARIABLE: key = t.index; return true;
+    case TERM::CONSTANT: key = (1ull << 62) | t.index; return true;
+    case TERM::INTEGER: {
+        int64_t v = t.getInt();
+        const int64_t limit = int64_t(1) << 61;
+        if (v >= limit || v < -limit) return false;
+        key = (2ull << 62) | static_cast<uint64_t>(v + limit);
+        return true;
+    }
+    default: key = 3ull << 62; return true;
+    }
+}
+
+struct SORT_ENTRY {
+    uint64_t k0, k1;
+    uint32_t row;
+};
+
+}  // namespace
+
+// Sorting by precomputed keys of the first two arguments keeps the
+// comparisons in one contiguous array; rows are read only to break ties
+// beyond the second argument.
+void sortRows(const TUPLESET& set, uint32_t* first, uint32_t* last)
+{
+    unsigned k = set.arity();
+    size_t n = static_cast<size_t>(last - first);
+    auto slow = [&]() {
+        std::sort(first, last, [&](uint32_t a, uint32_t b) { return compareRows(set.row(a), set.row(b), k) < 0; });
+    };
+    if (n < 64 || k == 0) {
+        slow();
+        return;
+    }
+    static thread_local std::vector<SORT_ENTRY> entries;
+    entries.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TERM* r = set.row(first[i]);
+        SORT_ENTRY& e = entries[i];
+        e.row = first[i];
+        e.k1 = 0;
+        if (!termKey(r[0], e.k0) || (k > 1 && !termKey(r[1], e.k1))) {
+            slow();
+            return;
+        }
+    }
+    unsigned rest = k > 2 ? k - 2 : 0;
+    std::sort(entries.begin(), entries.end(), [&](const SORT_ENTRY& a, const SORT_ENTRY& b) {
+        if (a.k0 != b.k0) return a.k0 < b.k0;
+        if (a.k1 != b.k1) return a.k1 < b.k1;
+        return rest && compareRows(set.row(a.row) + 2, set.row(b.row) + 2, rest) < 0;
+    });
+    for (size_t i = 0; i < n; ++i) first[i] = entries[i].row;
+    if (entries.capacity() > (1u << 20)) std::vector<SORT_ENTRY>().swap(entries);
+}
+
 static inline uint64_t tagOf(uint64_t hash) { return hash >> 32 << 32; }
 
 size_t TUPLESET::slotOf(const TERM* args, uint64_t hash) const
@@ -122,7 +185,7 @@ const std::vector<uint32_t>& TUPLESET::sorted() const
     bool inOrder = true;
     for (size_t i = std::max<size_t>(done, 1); i < order.size() && inOrder; ++i) inOrder = less(order[i - 1], order[i]);
     if (!inOrder) {
-        std::sort(order.begin() + done, order.end(), less);
+        sortRows(*this, order.data() + done, order.data() + order.size());
         if (done) std::inplace_merge(order.begin(), order.begin() + done, order.end(), less);
     }
     return order;

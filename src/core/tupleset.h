@@ -33,6 +33,10 @@ inline bool sameTerms(const TERM* a, const TERM* b, unsigned count)
 // Lexicographic atom order of two argument rows (the term order of compare()).
 int compareRows(const TERM* a, const TERM* b, unsigned count);
 
+class TUPLESET;
+// Sorts row ids of `rows` into atom order.
+void sortRows(const TUPLESET& rows, uint32_t* first, uint32_t* last);
+
 class TUPLESET {
 public:
     static constexpr uint32_t NONE = ~0u;

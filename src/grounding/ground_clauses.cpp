@@ -38,13 +38,19 @@ void GROUNDING::build(const CLAUSE_REF& clause, bool& newAtoms, bool withDelta, 
 
 void GROUNDING::fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component)
 {
-    for (const LITERAL& l : body) {
+    bool known = matchedRows.size() == body.size();
+    for (size_t i = 0; i < body.size(); ++i) {
+        const LITERAL& l = body[i];
         if (l.atom.isAggregate()) continue;  // instantiated by the aggregate stage
         if (l.atom.getType() != PREDICATE_NAMES::IDB) continue;  // decided while matching
         unsigned p = l.atom.getIndex();
         RELATION& r = *store.relation(p);
-        const TERM* args = instantiate(l.atom);
-        uint32_t row = r.find(args);
+        const TERM* args = nullptr;
+        uint32_t row = known ? matchedRows[i] : TUPLESET::NONE;
+        if (row == TUPLESET::NONE) {
+            args = instantiate(l.atom);
+            row = r.find(args);
+        }
         if (!l.negative) {
             if (row != TUPLESET::NONE && (store.inITrue(r, row) || (withDelta && store.inDeltaTrue(r, row)))) continue;
         } else if (p < completed.size() && completed[p]) {
@@ -61,22 +67,21 @@ void GROUNDING::fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, boo
 void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, int component)
 {
     // The head under the substitution; nothing is produced when it is true.
+    // Its rows are made now: every outcome below needs them.
     size_t h = rule.head.size();
     headRows.clear();
     for (const ATOM& a : rule.head) {
         RELATION& r = *store.relation(a.getIndex());
-        uint32_t row = r.find(instantiate(a));
-        if (row != TUPLESET::NONE &&
-            (store.inITrue(r, row) || store.inDeltaTrue(r, row) || store.inNewTrue(r, row)))
-            return;
+        uint32_t row = store.findOrAdd(r, instantiate(a));
+        if (store.inITrue(r, row) || store.inDeltaTrue(r, row) || store.inNewTrue(r, row)) return;
+        headRows.push_back({&r, row});
     }
     GCONJUNCTION body;
     if (rule.hasBody()) fillGConjunction(body, rule.body, true, component);
     if (body.empty() && h == 1) {
-        const ATOM& a = rule.head[0];
-        unsigned p = a.getIndex();
-        RELATION& r = *store.relation(p);
-        uint32_t row = store.findOrAdd(r, instantiate(a));
+        auto [rp, row] = headRows[0];
+        RELATION& r = *rp;
+        unsigned p = r.predicate;
         bool wasUndefined = store.inNewUndefined(r, row);
         store.setNewTrue(r, row);
         trueAtomsDerived = true;
@@ -89,11 +94,8 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, int component)
     }
     GDISJUNCTION head;
     head.reserve(h);
-    for (const ATOM& a : rule.head) {
-        RELATION& r = *store.relation(a.getIndex());
-        uint32_t row = store.findOrAdd(r, instantiate(a));
-        headRows.push_back({&r, row});
-        GATOM g = groundAtom(r, row);
+    for (auto [r, row] : headRows) {
+        GATOM g = groundAtom(*r, row);
         bool duplicate = false;
         for (const GATOM& x : head) duplicate |= x == g;
         if (!duplicate) head.push_back(g);

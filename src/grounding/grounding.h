@@ -59,8 +59,10 @@ private:
         ROW_CLASS passes[4];
         uint64_t boundHere;
         RELATION* relation;
-        TUPLEINDEX* index;
+        TUPLEINDEX* index;        // over all rows (passes through I)
         uint32_t bucket;
+        TUPLEINDEX* deltaIndex;   // over delta's rows (passes through delta)
+        uint32_t deltaBucket;
         const std::vector<uint32_t>* list;
         uint32_t at, end;
         uint32_t opBegin, opEnd;
@@ -82,15 +84,16 @@ private:
     bool nextCandidate(CELL& cell, uint32_t& row);
     bool matchRow(CELL& cell, const TERM* row);
     void restore(unsigned position);
-    bool matchBoundLiteral(const LITERAL_INFO& literal, INTERPRETATIONS_RANGE range, bool withDelta);
-    bool negativeLiteralIsFalse(const LITERAL_INFO& literal, bool withDelta);
+    bool matchBoundLiteral(const LITERAL_INFO& literal, INTERPRETATIONS_RANGE range, bool withDelta, uint32_t& row);
+    bool negativeLiteralIsFalse(const LITERAL_INFO& literal, bool withDelta, uint32_t& row);
 
     // Clause builders, called once per complete substitution.
     void build(const CLAUSE_REF& clause, bool& newAtoms, bool withDelta, int component);
     void AddToGroundIDB(const RULE& rule, bool& newAtoms, int component);
     void AddToGroundCONSTRAINTS(const CONSTRAINT& constraint);
     void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak);
-    // The ground body: the literals whose truth is not known yet.
+    // The ground body: the literals whose truth is not known yet. rows[i]
+    // is the row the join matched for body literal i, if known.
     void fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component);
     const TERM* instantiate(const ATOM& atom);  // arguments under the substitution (scratch)
     GATOM groundAtom(RELATION& relation, uint32_t row);
@@ -114,6 +117,7 @@ private:
     std::vector<MATCH_OP> ops;
     std::vector<TERM> scratch;
     std::vector<std::pair<RELATION*, uint32_t>> headRows;
+    std::vector<uint32_t> matchedRows;  // per body literal of the clause being joined
     bool trueAtomsDerived = false;
 
     // Backjumping structures of the version being joined.

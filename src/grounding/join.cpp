@@ -159,9 +159,20 @@ void GROUNDING::enter(OrderedBody& body, unsigned position, bool withDelta)
         c.mode = MODE_SCAN;
     } else {
         c.mode = MODE_INDEX;
-        c.index = &store.index(*r, mask);
-        c.bucket = store.lookup(*c.index, scratch.data());
-        if (c.bucket == TUPLEINDEX::NONE) {
+        // Passes through I use the index over all rows, passes through
+        // delta one over delta's rows, so neither scans the other's atoms.
+        bool throughI = c.passes[0] <= IN_I_UNDEFINED;
+        bool throughDelta = c.passes[c.passCount - 1] >= IN_DELTA_TRUE;
+        c.bucket = c.deltaBucket = TUPLEINDEX::NONE;
+        if (throughI) {
+            c.index = &store.index(*r, mask);
+            c.bucket = store.lookup(*c.index, scratch.data());
+        }
+        if (throughDelta) {
+            c.deltaIndex = &store.deltaIndex(*r, mask);
+            c.deltaBucket = store.lookup(*c.deltaIndex, scratch.data());
+        }
+        if (c.bucket == TUPLEINDEX::NONE && c.deltaBucket == TUPLEINDEX::NONE) {
             c.mode = MODE_EMPTY;
             return;
         }
@@ -187,7 +198,7 @@ bool GROUNDING::nextCandidate(CELL& c, uint32_t& row)
         if (c.at < c.end) {
             ROW_CLASS cls = c.passes[c.pass];
             if (c.mode == MODE_INDEX) {
-                row = c.index->rowAt(c.bucket, c.at++);
+                row = cls >= IN_DELTA_TRUE ? c.deltaIndex->rowAt(c.deltaBucket, c.at++) : c.index->rowAt(c.bucket, c.at++);
                 if (r.isFacts || store.inClass(r, row, cls)) return true;
             } else {
                 row = (*c.list)[c.at++];
@@ -200,7 +211,8 @@ bool GROUNDING::nextCandidate(CELL& c, uint32_t& row)
         c.at = 0;
         ROW_CLASS cls = c.passes[c.pass];
         if (c.mode == MODE_INDEX) {
-            c.end = c.index->settledSize(c.bucket);
+            if (cls >= IN_DELTA_TRUE) c.end = c.deltaBucket == TUPLEINDEX::NONE ? 0 : c.deltaIndex->settledSize(c.deltaBucket);
+            else c.end = c.bucket == TUPLEINDEX::NONE ? 0 : c.index->settledSize(c.bucket);
         } else {
             if (cls == IN_DELTA_TRUE) c.list = &r.deltaTrue;
             else if (cls == IN_DELTA_UNDEFINED) c.list = &r.deltaUndefined;
@@ -252,10 +264,10 @@ const TERM* GROUNDING::instantiate(const ATOM& atom)
     return scratch.data();
 }
 
-bool GROUNDING::matchBoundLiteral(const LITERAL_INFO& l, INTERPRETATIONS_RANGE range, bool withDelta)
+bool GROUNDING::matchBoundLiteral(const LITERAL_INFO& l, INTERPRETATIONS_RANGE range, bool withDelta, uint32_t& row)
 {
     RELATION* r = store.relation(l.predicate);
-    uint32_t row = r->find(instantiate(l.literal->atom));
+    row = r->find(instantiate(l.literal->atom));
     if (row == TUPLESET::NONE) return false;
     if (r->isFacts || l.kind != PREDICATE_NAMES::IDB) return store.inITrue(*r, row);
     bool inI = store.inITrue(*r, row) || store.inIUndefined(*r, row);
@@ -267,11 +279,12 @@ bool GROUNDING::matchBoundLiteral(const LITERAL_INFO& l, INTERPRETATIONS_RANGE r
     }
 }
 
-bool GROUNDING::negativeLiteralIsFalse(const LITERAL_INFO& l, bool withDelta)
+bool GROUNDING::negativeLiteralIsFalse(const LITERAL_INFO& l, bool withDelta, uint32_t& row)
 {
     RELATION* r = store.relation(l.predicate);
+    row = TUPLESET::NONE;
     if (!r) return false;
-    uint32_t row = r->find(instantiate(l.literal->atom));
+    row = r->find(instantiate(l.literal->atom));
     if (row == TUPLESET::NONE) return false;
     if (r->isFacts) return true;
     if (l.kind == PREDICATE_NAMES::EDB) return false;
@@ -282,24 +295,24 @@ bool GROUNDING::tryMatch(OrderedBody& body, unsigned position, bool withDelta)
 {
     CELL& c = cells[position];
     const LITERAL_INFO& l = body.literalAt(position);
+    uint32_t& matched = matchedRows[body.literalIndexAt(position)];
     switch (c.mode) {
     case MODE_NEGATIVE:
         if (c.answered) return false;
         c.answered = true;
-        return !negativeLiteralIsFalse(l, withDelta);
+        return !negativeLiteralIsFalse(l, withDelta, matched);
     case MODE_BUILTIN:
         return c.builtin.next(substitution, c.boundHere);
     case MODE_BOUND:
         if (c.answered) return false;
         c.answered = true;
-        return matchBoundLiteral(l, body.getRange(body.literalIndexAt(position)), withDelta);
+        return matchBoundLiteral(l, body.getRange(body.literalIndexAt(position)), withDelta, matched);
     case MODE_EMPTY:
         return false;
     default: {
-        uint32_t row;
         const TUPLESET& rows = c.relation->rows();
-        while (nextCandidate(c, row))
-            if (matchRow(c, rows.row(row))) return true;
+        while (nextCandidate(c, matched))
+            if (matchRow(c, rows.row(matched))) return true;
         return false;
     }
     }
@@ -316,6 +329,7 @@ bool GROUNDING::runVersion(OrderedBody& body, const CLAUSE_REF& clause, bool& ne
         return status == 0;
     }
     if (cells.size() < n) cells.resize(n);
+    matchedRows.assign(n, TUPLESET::NONE);
     ops.clear();
     backjumping.computeStructures(body, onlyTrueAtoms, completed, clause.kind, headVariables);
     // ops grows as cells are entered; cells deeper than the current

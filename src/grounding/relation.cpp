@@ -47,7 +47,16 @@ uint32_t GROUND_STORE::findOrAdd(RELATION& r, const TERM* args)
         r.trueGen.push_back(NO_GEN);
         r.undefGen.push_back(NO_GEN);
         r.gatom.push_back(NO_GEN);
-        for (auto& index : r.indexes) index->add(row, epoch);
+        // An index unused for a whole iteration is dropped rather than kept
+        // up to date; it is rebuilt if a later join needs it again.
+        for (size_t i = 0; i < r.indexes.size();) {
+            if (r.indexes[i]->lastUsed + 1 < epoch) {
+                r.indexes[i] = std::move(r.indexes.back());
+                r.indexes.pop_back();
+                continue;
+            }
+            r.indexes[i++]->add(row, epoch);
+        }
     }
     return row;
 }
@@ -63,12 +72,23 @@ TUPLEINDEX& GROUND_STORE::index(RELATION& r, uint64_t mask)
         const TUPLESET& rows = r.own;
         std::vector<uint32_t> order(rows.size());
         for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        unsigned k = rows.arity();
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return compareRows(rows.row(a), rows.row(b), k) < 0; });
+        sortRows(rows, order.data(), order.data() + order.size());
         r.indexes.push_back(std::make_unique<TUPLEINDEX>(rows, mask, order));
     }
+    // An index with an open cursor was used in this epoch and is never
+    // dropped (see findOrAdd).
+    r.indexes.back()->lastUsed = epoch;
     return *r.indexes.back();
+}
+
+TUPLEINDEX& GROUND_STORE::deltaIndex(RELATION& r, uint64_t mask)
+{
+    for (auto& index : r.deltaIndexes)
+        if (index->getMask() == mask) return *index;
+    std::vector<uint32_t> rows(r.deltaTrue);
+    rows.insert(rows.end(), r.deltaUndefined.begin(), r.deltaUndefined.end());
+    r.deltaIndexes.push_back(std::make_unique<TUPLEINDEX>(r.own, mask, rows));
+    return *r.deltaIndexes.back();
 }
 
 const std::vector<uint32_t>& GROUND_STORE::scanOrder(RELATION& r)
@@ -108,6 +128,7 @@ void GROUND_STORE::startComponent()
     for (RELATION* r : deltaRelations) {
         r->deltaTrue.clear();
         r->deltaUndefined.clear();
+        r->deltaIndexes.clear();
     }
     deltaRelations.clear();
     deltaGen = 0;
@@ -118,23 +139,22 @@ void GROUND_STORE::swapDeltas()
     for (RELATION* r : deltaRelations) {
         r->deltaTrue.clear();
         r->deltaUndefined.clear();
+        r->deltaIndexes.clear();
     }
     deltaRelations.clear();
     deltaGen = newGen++;
     for (RELATION* r : newRelations) {
         r->inNewList = false;
         const TUPLESET& rows = r->own;
-        unsigned k = rows.arity();
-        auto less = [&](uint32_t a, uint32_t b) { return compareRows(rows.row(a), rows.row(b), k) < 0; };
         r->deltaTrue.swap(r->newTrue);
         r->newTrue.clear();
-        std::sort(r->deltaTrue.begin(), r->deltaTrue.end(), less);
+        sortRows(rows, r->deltaTrue.data(), r->deltaTrue.data() + r->deltaTrue.size());
         // Rows that went on from undefined to true count as true only.
         r->deltaUndefined.clear();
         for (uint32_t row : r->newUndefined)
             if (r->trueGen[row] != deltaGen) r->deltaUndefined.push_back(row);
         r->newUndefined.clear();
-        std::sort(r->deltaUndefined.begin(), r->deltaUndefined.end(), less);
+        sortRows(rows, r->deltaUndefined.data(), r->deltaUndefined.data() + r->deltaUndefined.size());
         deltaRelations.push_back(r);
     }
     newRelations.clear();

@@ -43,6 +43,7 @@ private:
     const TUPLESET* facts;
     TUPLESET own;
     std::vector<std::unique_ptr<TUPLEINDEX>> indexes;
+    std::vector<std::unique_ptr<TUPLEINDEX>> deltaIndexes;  // over delta's rows only
     uint32_t orderEpoch = 0;
 };
 
@@ -58,6 +59,8 @@ public:
     // The bucket of the bound values of args under the pattern mask, or
     // TUPLEINDEX::NONE; the index is built on first use.
     TUPLEINDEX& index(RELATION& r, uint64_t mask);
+    // The same over the rows of delta only (rebuilt every iteration).
+    TUPLEINDEX& deltaIndex(RELATION& r, uint64_t mask);
     uint32_t lookup(TUPLEINDEX& index, const TERM* args) { return index.lookup(args, epoch); }
     // Rows in atom order for full scans; stable until the next settle().
     const std::vector<uint32_t>& scanOrder(RELATION& r);

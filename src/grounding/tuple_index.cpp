@@ -94,6 +94,7 @@ uint32_t TUPLEINDEX::findOrCreate(uint32_t row, uint64_t h, bool& created)
 
 uint32_t TUPLEINDEX::lookup(const TERM* args, uint32_t epoch)
 {
+    lastUsed = epoch;
     uint64_t h = keyHash(args), tag = h >> 32 << 32;
     size_t s = h & slotMask;
     while (table[s]) {
@@ -160,7 +161,7 @@ void TUPLEINDEX::sortBucket(BUCKET& b)
     bool inOrder = true;
     for (auto it = (b.sorted ? mid : mid + 1); it < last && inOrder; ++it) inOrder = less(*(it - 1), *it);
     if (!inOrder) {
-        std::sort(mid, last, less);
+        sortRows(rows, &*mid, &*mid + (last - mid));
         if (mid != first) std::inplace_merge(first, mid, last, less);
     }
     b.sorted = b.size;

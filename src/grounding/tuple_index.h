@@ -31,6 +31,7 @@ public:
     uint32_t rowAt(uint32_t bucket, uint32_t i) const { return data[buckets[bucket].start + i]; }
 
     size_t memoryBytes() const;
+    uint32_t lastUsed = 0;  // epoch of the last lookup
 
 private:
     struct BUCKET {

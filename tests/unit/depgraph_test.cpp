@@ -28,17 +28,17 @@ TEST(Depgraph, DependenciesComeFirst)
     EXPECT_LT(componentOf(g, "dgq"), componentOf(g, "dgp"));
 }
 
-// q is registered first, so the plain numbering puts p (unrelated to q by
-// positive edges) before q; the special ordering grounds q first.
+// nq is registered first, so the plain numbering puts np (unrelated to nq
+// by positive edges) before nq; the special ordering grounds nq first.
 TEST(Depgraph, NegativeDependenciesOrderUnrelatedComponents)
 {
-    parseProgramText("q :- s. p :- not q. s :- t.");
+    parseProgramText("dgnq :- dgns. dgnp :- not dgnq. dgns :- dgnt.");
     NONGROUND_DEPGRAPH plain(IDB, nullptr, DG_BY_PREDICATE);
-    EXPECT_LT(componentOf(plain, "p"), componentOf(plain, "q"));
+    EXPECT_LT(componentOf(plain, "dgnp"), componentOf(plain, "dgnq"));
     NONGROUND_DEPGRAPH special(IDB, nullptr, DG_BY_PREDICATE | DG_SPECIAL_ORDERING);
-    EXPECT_LT(componentOf(special, "t"), componentOf(special, "s"));
-    EXPECT_LT(componentOf(special, "s"), componentOf(special, "q"));
-    EXPECT_LT(componentOf(special, "q"), componentOf(special, "p"));
+    EXPECT_LT(componentOf(special, "dgnt"), componentOf(special, "dgns"));
+    EXPECT_LT(componentOf(special, "dgns"), componentOf(special, "dgnq"));
+    EXPECT_LT(componentOf(special, "dgnq"), componentOf(special, "dgnp"));
 }
 
 TEST(Depgraph, Properties)
@@ -48,10 +48,10 @@ TEST(Depgraph, Properties)
         bool cyclic, hcf, stronglyHCF;
         unsigned components;
     } cases[] = {
-        {"a :- b. b :- a.", true, true, true, 1},
-        {"a v b. a :- b. b :- a.", true, false, false, 1},
-        {"a v b.", false, true, true, 2},
-        {"p :- not p.", true, true, false, 1},
+        {"dga1 :- dgb1. dgb1 :- dga1.", true, true, true, 1},
+        {"dga2 v dgb2. dga2 :- dgb2. dgb2 :- dga2.", true, false, false, 1},
+        {"dga3 v dgb3.", false, true, true, 2},
+        {"dgp4 :- not dgp4.", true, true, false, 1},
     };
     for (const CASE& c : cases) {
         parseProgramText(c.program);
@@ -61,7 +61,7 @@ TEST(Depgraph, Properties)
         EXPECT_EQ(g.isStronglyHCF(), c.stronglyHCF) << c.program;
         EXPECT_EQ(g.getComponentsCount(), c.components) << c.program;
     }
-    parseProgramText("p :- not p.");
+    parseProgramText("dgp4 :- not dgp4.");
     NONGROUND_DEPGRAPH all(IDB, nullptr, DG_BY_PREDICATE | DG_ALL_EDGES);
     EXPECT_FALSE(all.isStratified(0));
 }
@@ -81,13 +81,13 @@ TEST(Depgraph, ExitRulesBeforeRecursiveRules)
 
 TEST(Depgraph, ConstraintsGoToTheirLastComponent)
 {
-    parseProgramText("a :- d. b :- a. d v e. :- b, not c. :- x, not b. :- a, not e.");
+    parseProgramText("dca :- dcd. dcb :- dca. dcd v dce. :- dcb, not dcc. :- dcx, not dcb. :- dca, not dce.");
     NONGROUND_DEPGRAPH g(IDB, &Constraints, DG_BY_PREDICATE);
     unsigned attached = 0;
     for (unsigned c = 0; c < g.getComponentsCount(); ++c) attached += g.getComponentConstraints(c).size();
-    EXPECT_EQ(attached, 2u);  // x has no node: the second is attached nowhere
-    EXPECT_EQ(g.getComponentConstraints(componentOf(g, "b")).size(), 1u);
-    int latest = std::max(componentOf(g, "a"), componentOf(g, "e"));
+    EXPECT_EQ(attached, 2u);  // dcx has no node: the second is attached nowhere
+    EXPECT_EQ(g.getComponentConstraints(componentOf(g, "dcb")).size(), 1u);
+    int latest = std::max(componentOf(g, "dca"), componentOf(g, "dce"));
     EXPECT_EQ(g.getComponentConstraints(latest).size(), 1u);
 }
 
