@@ -8,9 +8,7 @@
 
 void MODEL_GENERATOR::detcons()
 {
-    bool hasAggregates = false;
-    for (uint8_t a : isAggregateAtom) hasAggregates |= a != 0;
-    if (hasAggregates) {
+    if (usesAggregates()) {
         std::cout.flush();
         std::cerr << "Error: aggregate literals are not supported by the model generator of this build." << std::endl;
         exit(1);

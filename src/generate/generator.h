@@ -255,6 +255,7 @@ private:
     void foundStableModel(GINTERPRET& I);
     bool checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
     void countLevel();
+    bool usesAggregates() const;  // an aggregate atom occurs in a statement
     void noteUnfoundedSet(const GINTERPRET& I);
     bool recheckAfterRejection(GINTERPRET& I);
     bool stillUnfounded(const GINTERPRET& I) const;

@@ -43,17 +43,23 @@ void MODEL_GENERATOR::countLevel()
     }
 }
 
+bool MODEL_GENERATOR::usesAggregates() const
+{
+    for (const std::vector<uint32_t>* atoms : {&program.ruleAtoms, &program.constraintAtoms, &program.weakAtoms})
+        for (uint32_t a : *atoms)
+            if (isAggregateAtom[a]) return true;
+    return false;
+}
+
 void MODEL_GENERATOR::run()
 {
-    bool hasAggregates = false;
-    for (uint8_t a : isAggregateAtom) hasAggregates |= a != 0;
     if (!components.programIsHCF()) flags &= ~FLAG_HCF;
-    refuseUnsupported(hasAggregates, !components.programIsHCF(), flags & FLAG_MODEL_CHECK);
+    refuseUnsupported(usesAggregates(), !components.programIsHCF(), flags & FLAG_MODEL_CHECK);
 
     lastCheckedLevel = lastCandidateLevel = 0;
     answerSetsFound = 0;
     totalTimer.start();
-    firstAnswerTimer.start();
+    if (answerSetsPrinted == 0) firstAnswerTimer.start();
     GINTERPRET I;
     I.cost = initialCost;
     searchState = 0;
@@ -78,7 +84,7 @@ void MODEL_GENERATOR::run()
         searchFrom(I);
         I.recordChanges = false;
     }
-    if (answerSetsPrinted == 0 && firstAnswerTimer.running) firstAnswerTimer.stop();
+    if (firstAnswerTimer.running) firstAnswerTimer.stop();
     totalTimer.stop();
     undoAll(I);
     done();
