@@ -70,6 +70,17 @@ TEST(Aggregates, AssignmentOnlyWhenBothGuardsAreTheSameVariable)
     EXPECT_FALSE(aggregateOf(IDB[1]).isAssignment);
 }
 
+TEST(Aggregates, EqualityWithAConstantTurnsAnAssignmentIntoATest)
+{
+    PARSE_RESULT r = parseProgramText("a3(Y) :- a4(Y), Y == 2, Y = #count{X : a1(X)}.");
+    EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(IDB.empty());
+    std::ostringstream rule;
+    printRule(rule, IDB.back());
+    EXPECT_EQ(rule.str().rfind("a3(2) :- a4(2), ==(2,2), 2 <= #count{_1 : aux#", 0), 0u) << rule.str();
+    EXPECT_FALSE(aggregateOf(IDB.back()).isAssignment);
+}
+
 TEST(Aggregates, AggregatedVariablesMustBeFree)
 {
     const char* cases[] = {
