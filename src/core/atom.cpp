@@ -21,7 +21,11 @@ void registerBuiltins()
 
 static unsigned registerOrDie(const char* name, unsigned arity, PREDICATE_NAMES::TYPE type)
 {
+    unsigned known = ATOM::Predicates.size();
     auto [index, ok] = ATOM::Predicates.add(name, arity, type);
+    // A quoted name written by the user is the user's, even when it looks
+    // like a generated one ("_..."): it is shown like any other.
+    if (index >= known && name[0] == '"' && !ParserStateInternal) ATOM::Predicates.setInternal(index, false);
     if (ok || type == PREDICATE_NAMES::LOOKUP) return index;
     unsigned registered = ATOM::Predicates.getArity(index);
     if (registered == arity) InternalError("ATOM constructor");

@@ -29,6 +29,7 @@ public:
     TYPE getType(unsigned p) const { return types[p]; }
     void setType(unsigned p, TYPE t) { types[p] = t; }
     bool isInternal(unsigned p) const { return internal[p]; }
+    void setInternal(unsigned p, bool value) { internal[p] = value; }
     unsigned size() const { return static_cast<unsigned>(types.size()); }
 
     // Gives every internal predicate a printable name predN (scanner-safe);

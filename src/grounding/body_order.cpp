@@ -180,15 +180,24 @@ void OrderedBody::orderAfterPlacement()
 
 namespace {
 
-// An equality with one side bound assigns the other side; every other
-// comparison needs both sides bound.
+unsigned count(uint64_t v) { return static_cast<unsigned>(__builtin_popcountll(v)); }
+
+// X == t with t a constant or another variable: once t is bound, the
+// equality assigns X.
+bool twoSidedEquality(const LITERAL_INFO& l)
+{
+    if (l.predicate != BI_EQ || l.aggregate) return false;
+    const TERMS& a = l.literal->atom.getParams();
+    return !(a[0].isVar() && a[1].isVar() && a[0].index == a[1].index);
+}
+
+// Unbound variables a built-in may have where it stands: arithmetic
+// computes one, an equality assigns one side, other comparisons none.
 unsigned allowance(const LITERAL_INFO& l)
 {
     if (l.arithmetic) return 1;
-    return l.predicate == BI_EQ ? 1 : 0;
+    return twoSidedEquality(l) ? 1 : 0;
 }
-
-unsigned count(uint64_t v) { return static_cast<unsigned>(__builtin_popcountll(v)); }
 
 }  // namespace
 
@@ -212,9 +221,6 @@ void OrderedBody::reorderBuiltins(bool compensate)
         }
         uint64_t waiting = b.variables & ~bound;
         unsigned limit = allowance(b);
-        if (b.predicate == BI_EQ && count(waiting) == 1 && count(b.variables) == 2) {
-            // X == Y needs one side bound to assign the other: fine as is.
-        }
         if (count(waiting) <= limit) {
             bound |= b.variables;
             ++p;
@@ -267,7 +273,7 @@ void OrderedBody::keepNonBindingAfterBinders()
         if (l.negative) return false;
         if (l.aggregate) return l.literal->atom.getAggregate().isAssignment;
         if (!l.builtin || l.arithmetic) return true;
-        return l.predicate == BI_EQ && count(l.variables & ~bound) == 1;
+        return twoSidedEquality(l) && count(l.variables & ~bound) == 1;
     };
     auto flush = [&]() {
         for (size_t i = 0; i < pending.size();) {

@@ -6,6 +6,7 @@
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST] [--failures DIR] [--timeout SEC]
+//        [--options "KELTO OPTIONS"]
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,7 +123,7 @@ void write(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified";
+    std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified", options;
     unsigned long seeds = 300, first = 1, timeout = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         else if (option == "--classes") classNames = value;
         else if (option == "--failures") failures = value;
         else if (option == "--timeout") timeout = std::stoul(value);
+        else if (option == "--options") options = value;
         else {
             std::cerr << "unknown option " << option << std::endl;
             return 2;
@@ -142,7 +144,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all] [--failures DIR] [--timeout SEC]"
+                     "|stratified|all] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"]"
                   << std::endl;
         return 2;
     }
@@ -170,7 +172,7 @@ int main(int argc, char** argv)
             ++skipped;
             continue;
         }
-        RUN a = run(limit + kelto + " -silent " + ours + " 2>&1");
+        RUN a = run(limit + kelto + " -silent " + options + " " + ours + " 2>&1");
         parseOurs(a.output, x);
         if (a.status == 0 && peerDone && x == y) {
             ++passed;
