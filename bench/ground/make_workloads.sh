@@ -5,6 +5,9 @@
 #   samegen.lp  same generation over a deep binary tree (DEPTH)
 #   join.lp     a four-way join over a few hundred thousand facts (FACTS)
 #   negation.lp stratified negation and a three-way join over facts
+#   colouring.lp   3-colouring of a random graph (NODES2): a residual
+#                  disjunctive program; colouring.gringo.lp is its twin in
+#                  gringo's syntax
 # Usage: bench/ground/make_workloads.sh DIR
 set -e
 dir=${1:?usage: make_workloads.sh DIR}
@@ -13,6 +16,7 @@ NODES=${NODES:-1000}
 EDGES=${EDGES:-3000}
 DEPTH=${DEPTH:-11}
 FACTS=${FACTS:-100000}
+NODES2=${NODES2:-20000}
 
 awk -v n="$NODES" -v m="$EDGES" 'BEGIN {
     srand(7);
@@ -58,3 +62,12 @@ awk -v n="$FACTS" 'BEGIN {
     print "pair(E,F) :- works(E,C), senior(E), dept(D,C), emp(F,D,S), S > 98, E != F.";
     print "idle(E) :- emp(E,D,S), not works(E,C), dept(D,C).";
 }' > "$dir/negation.lp"
+
+awk -v n="$NODES2" 'BEGIN {
+    srand(17);
+    for (i = 0; i < n; i++) printf "node(%d).\n", i;
+    for (i = 0; i < 3 * n; i++) printf "edge(%d,%d).\n", int(rand() * n), int(rand() * n);
+    print "col(X,r) v col(X,g) v col(X,b) :- node(X).";
+    print ":- edge(X,Y), col(X,C), col(Y,C).";
+}' > "$dir/colouring.lp"
+sed 's/ v /; /g' "$dir/colouring.lp" > "$dir/colouring.gringo.lp"

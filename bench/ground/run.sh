@@ -33,12 +33,14 @@ median() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 printf '%-10s %9s %9s %9s %9s %9s %9s   %6s %6s %6s\n' workload k-elapsed g-elapsed k-cpu g-cpu k-MB g-MB elapsed cpu memory
-for w in tc samegen join negation; do
+for w in tc samegen join negation colouring; do
+    peer="$work/$w.lp"
+    [ -f "$work/$w.gringo.lp" ] && peer="$work/$w.gringo.lp"
     : > "$work/k"; : > "$work/g"
     i=0
     while [ "$i" -lt "$runs" ]; do
         measure "$work/k" "$kelto" -instantiate "$work/$w.lp"
-        measure "$work/g" gringo "$work/$w.lp"
+        measure "$work/g" gringo "$peer"
         i=$((i + 1))
     done
     ke=$(median "$work/k" 1); ge=$(median "$work/g" 1)

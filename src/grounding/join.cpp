@@ -183,12 +183,9 @@ void GROUNDING::enter(OrderedBody& body, unsigned position, bool withDelta)
         c.opEnd = w;
         ops.resize(w);
     }
-    c.pass = 0;
-    c.at = 0;
-    c.end = 0;
-    c.list = nullptr;
-    // The first pass is opened by nextCandidate.
+    // nextCandidate opens the first pass.
     c.pass = static_cast<uint8_t>(-1);
+    c.at = c.end = 0;
 }
 
 bool GROUNDING::nextCandidate(CELL& c, uint32_t& row)
