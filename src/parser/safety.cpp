@@ -3,6 +3,8 @@
 // the check is linear in the size of the statement.
 #include "parser/safety.h"
 
+#include <vector>
+
 #include "core/aggregate.h"
 
 namespace {
@@ -77,8 +79,6 @@ bool isBindingLiteral(const LITERAL& literal)
     if (atom.getIndex() < BUILTIN_COUNT) return atom.getIndex() > BI_GE;
     return true;
 }
-
-void markSavedVariables(const std::vector<LITERAL>& literals, std::vector<char>& saved) { markAll(literals, saved); }
 
 bool Saves(const CONJUNCTION& body, const TERM& x)
 {

@@ -4,8 +4,6 @@
 // literal and the head are safe; "p(X) :- not r(X)." is not.
 #pragma once
 
-#include <vector>
-
 #include "core/program.h"
 
 // Positive ordinary atoms, assignment aggregates and #int, #succ, +, *.
@@ -17,6 +15,3 @@ bool Saves(const CONJUNCTION& body, const TERM& x);
 bool isSafe(const CONJUNCTION& body);
 bool isSafe(const RULE& rule);  // head variables bound, body safe
 bool safeWeights(const TERM& weight, const TERM& level, const CONJUNCTION& body);
-
-// Marks the variables that the literals bind (flags indexed by number).
-void markSavedVariables(const std::vector<LITERAL>& literals, std::vector<char>& saved);

@@ -4,6 +4,8 @@
 // numbering.
 #pragma once
 
+#include <utility>
+
 #include "core/program.h"
 
 // Facts go to the current object's facts (EDB by default), real rules to
