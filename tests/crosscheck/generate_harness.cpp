@@ -1,6 +1,8 @@
 // Stand-alone driver for cross-checking the model generator: reads one
 // variable-free program, builds its ground program directly (no grounder),
 // and prints every answer set on its own line with sorted atoms.
+// Build: g++ -std=c++20 -O2 -Isrc -o build-gen/generate_harness
+//        tests/crosscheck/generate_harness.cpp build-gen/libkelto_lib.a
 // Usage: generate_harness FILE [--noGUS] [--noHCF] [--n=N] [--optimal]
 // With --optimal only the optimal answer sets are printed, each followed by
 // its cost per level (lowest level first, in thousandths).
