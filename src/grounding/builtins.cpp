@@ -79,10 +79,10 @@ bool BUILTIN_CELL::compareOnce(TERM* substitution, uint64_t& boundHere)
     if (answered) return false;
     answered = true;
     if (freeCount == 0) {
+        if (predicate == BI_EQ) return terms[0] == terms[1];
+        if (predicate == BI_NEQ) return !(terms[0] == terms[1]);
         int c = compareBuiltinTerms(terms[0], terms[1]);
         switch (predicate) {
-        case BI_EQ: return terms[0] == terms[1];
-        case BI_NEQ: return !(terms[0] == terms[1]);
         case BI_LT: return c < 0;
         case BI_GT: return c > 0;
         case BI_LE: return c <= 0;

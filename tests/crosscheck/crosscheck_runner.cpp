@@ -6,7 +6,7 @@
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST] [--failures DIR] [--timeout SEC]
-//        [--options "KELTO OPTIONS"]
+//        [--options "KELTO OPTIONS"] [--scale N]
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,7 +124,7 @@ void write(const std::string& path, const std::string& text)
 int main(int argc, char** argv)
 {
     std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified", options;
-    unsigned long seeds = 300, first = 1, timeout = 20;
+    unsigned long seeds = 300, first = 1, timeout = 20, scale = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--kelto") kelto = value;
@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         else if (option == "--failures") failures = value;
         else if (option == "--timeout") timeout = std::stoul(value);
         else if (option == "--options") options = value;
+        else if (option == "--scale") scale = std::stoul(value);
         else {
             std::cerr << "unknown option " << option << std::endl;
             return 2;
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"]"
+                     "|stratified|all] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
                   << std::endl;
         return 2;
     }
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
     std::string limit = "timeout " + std::to_string(timeout) + " ";
     unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
-        GENERATED_PROGRAM program = PROGRAM_GENERATOR(seed, classes).generate();
+        GENERATED_PROGRAM program = PROGRAM_GENERATOR(seed, classes, static_cast<int>(scale)).generate();
         write(ours, program.ours);
         write(peer, program.peer);
         // Programs with a huge number of answer sets check nothing more

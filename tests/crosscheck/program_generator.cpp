@@ -36,15 +36,15 @@ unsigned parseProgramClasses(const std::string& names)
     return result;
 }
 
-PROGRAM_GENERATOR::PROGRAM_GENERATOR(uint64_t seed, unsigned allowedClasses)
-    : rng(seed * 0x9E3779B97F4A7C15ull + 12345), classes(allowedClasses | PC_JOINS)
+PROGRAM_GENERATOR::PROGRAM_GENERATOR(uint64_t seed, unsigned allowedClasses, int s)
+    : rng(seed * 0x9E3779B97F4A7C15ull + 12345), classes(allowedClasses | PC_JOINS), scale(s < 1 ? 1 : s)
 {
 }
 
 void PROGRAM_GENERATOR::makePredicates()
 {
-    maxint = pick(3, 8);
-    symbols = pick(2, 4);
+    maxint = pick(3, 8) * scale;
+    symbols = std::min(26, pick(2, 4) * scale);
     strata = pick(2, 4);
     auto add = [&](const std::string& name, int stratum, int arity) {
         PREDICATE p{name, {}, stratum, false};
@@ -77,7 +77,7 @@ void PROGRAM_GENERATOR::makeFacts()
     std::set<std::string> seen;
     for (const PREDICATE& p : predicates) {
         if (p.stratum != 0) continue;
-        int count = pick(1, 8);
+        int count = pick(1, 8) * scale * scale;
         for (int i = 0; i < count; ++i) {
             LITERAL_REF l{LITERAL_REF::ATOM, static_cast<int>(&p - predicates.data()), false, "", {}};
             for (SORT s : p.sorts) l.args.push_back(constantOf(s));
@@ -181,7 +181,7 @@ void PROGRAM_GENERATOR::makeRules(int pi)
             rule.body.push_back(l);
         }
         if (rule.body.empty()) continue;
-        if (allowed(PC_BUILTINS) && maxint <= 8) {
+        if (allowed(PC_BUILTINS) && maxint <= 8 * scale) {
             if (chance(0.3)) addArithmetic(rule, bound, variables);
             if (chance(0.3)) addComparison(rule, bound);
         }

@@ -34,7 +34,8 @@ struct GENERATED_PROGRAM {
 
 class PROGRAM_GENERATOR {
 public:
-    PROGRAM_GENERATOR(uint64_t seed, unsigned allowedClasses);
+    // scale multiplies the number of facts and the size of the domains.
+    PROGRAM_GENERATOR(uint64_t seed, unsigned allowedClasses, int scale = 1);
     GENERATED_PROGRAM generate();
 
 private:
@@ -83,6 +84,7 @@ private:
 
     std::mt19937_64 rng;
     unsigned classes;
+    int scale;
     unsigned used = 0;
     int maxint = 0;
     int symbols = 0;
