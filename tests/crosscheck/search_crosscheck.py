@@ -5,7 +5,7 @@ sets (with their costs) are compared.
 HARNESS prints one answer set per line ("{a, b}" with sorted atoms); every
 answer set must be found exactly once. When HARNESS is the kelto binary
 itself, its answer sets are normalised and FLAGS are passed as options
-(--optimal is not supported there). With --nonground, programs with
+(with --optimal, the "Best model" and cost lines are compared). With --nonground, programs with
 variables are checked (kelto binary only). Disagreements are saved under
 tests/crosscheck/failures/."""
 
@@ -94,9 +94,27 @@ def ours(harness, text, flags):
     if p.returncode != 0:
         return None, p.stderr
     lines = [line for line in p.stdout.splitlines() if line]
+    if kelto and "--optimal" in flags:
+        return sorted(optimal_lines(lines)), ""
     if kelto:
         lines = [normalise(line) for line in lines]
     return sorted(lines), ""
+
+
+def optimal_lines(lines):
+    """kelto's "Best model: {..}" / "Cost ([Weight:Level]): <[w:l],..>" pairs
+    as "{..} <w1,w2,..>" in thousandths."""
+    out = []
+    for model, cost in zip(lines[0::2], lines[1::2]):
+        model = normalise(model.replace("Best model: ", ""))
+        levels = cost.split(": ", 1)[1].strip("<>")
+        weights = []
+        for item in levels.split(","):
+            weight = item.strip("[]").split(":")[0]
+            whole, _, fraction = weight.partition(".")
+            weights.append(str(int(whole) * 1000 + (int(fraction.ljust(3, "0")) if fraction else 0)))
+        out.append(model + " <" + ",".join(weights) + ">")
+    return out
 
 
 def main():
