@@ -17,13 +17,27 @@ enum TruthValue : uint8_t {
 // An atom belongs to an answer set exactly when its value exceeds 3.
 inline bool isTrueValue(TruthValue v) { return v > 3; }
 
-// Weights paid per weak-constraint level (index = level - 1), in
-// thousandths; compared from the highest level down.
+// Weights paid per weak-constraint level, in thousandths, compared from the
+// highest level down. Only the levels that occur are held, so a level such
+// as 999999999 costs one entry: `levelNumbers` (ascending) names the level
+// of each weight. Without level numbers the weights stand for the levels
+// 1, 2, ... in order.
 struct COST {
     std::vector<uint64_t> weights;
+    std::vector<uint64_t> levelNumbers;  // empty, or one per weight, ascending
+
     unsigned levels() const { return static_cast<unsigned>(weights.size()); }
+    uint64_t levelNumber(unsigned i) const { return levelNumbers.empty() ? uint64_t(i) + 1 : levelNumbers[i]; }
+    // Position of a level, or -1 when the cost does not hold it.
+    int64_t find(uint64_t level) const;
+    // Weight at a level; `absent` when the cost does not hold the level.
+    uint64_t weightAt(uint64_t level, uint64_t absent = 0) const;
+    // All of the given levels (ascending), each with the same weight.
+    static COST atLevels(const std::vector<uint64_t>& levels, uint64_t weight);
 };
-int compareCosts(const COST& a, const COST& b);  // <0, 0, >0 from the highest level down
+// <0, 0, >0 from the highest level down; a level one cost does not hold
+// counts as 0 there.
+int compareCosts(const COST& a, const COST& b);
 
 class GINTERPRET {
 public:

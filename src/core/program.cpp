@@ -13,7 +13,7 @@ GCONSTRAINTS GroundConstraints;
 GWEAKCONSTRAINTS GroundWConstraints;
 GWEAKCONSTRAINTS ViolatedWConstraints;
 INTERPRET I;
-unsigned MaxWeakConstraintLevel = 0;
+uint64_t MaxWeakConstraintLevel = 0;
 
 bool IsIDBGround = true, IsConstraintsGround = true, IsWConstraintsGround = true, IsQueryGround = true;
 bool OptionPrintSATlike = false;

@@ -43,7 +43,7 @@ extern GCONSTRAINTS GroundConstraints;
 extern GWEAKCONSTRAINTS GroundWConstraints;
 extern GWEAKCONSTRAINTS ViolatedWConstraints;
 extern INTERPRET I;
-extern unsigned MaxWeakConstraintLevel;
+extern uint64_t MaxWeakConstraintLevel;  // highest level of a ground weak constraint, 0 without
 
 // Cleared by the parser when a statement with variables is read.
 extern bool IsIDBGround, IsConstraintsGround, IsWConstraintsGround, IsQueryGround;

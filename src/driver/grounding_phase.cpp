@@ -3,7 +3,7 @@
 // facts, freezing the ground atoms, --depgraph, -instantiate, and the
 // answer set that grounding alone decides; otherwise on to the search.
 #include <iostream>
-#include <limits>
+#include <vector>
 
 #include "core/gatom.h"
 #include "core/ginterpret.h"
@@ -15,16 +15,14 @@
 #include "driver/output.h"
 #include "driver/phases.h"
 #include "driver/pipeline.h"
+#include "driver/stats.h"
+#include "driver/timer.h"
+#include "driver/weak_costs.h"
 #include "grounding/grounding.h"
 #include "grounding/grounding_prop.h"
 #include "grounding/instantiation_print.h"
 
 namespace {
-
-// Statistics are printed by their own module once it is linked in; these
-// are the places where the run reports them.
-void reportGroundingStatistics() {}
-void reportFinalStatistics() {}
 
 bool propositionalInput(bool builtinsUsed)
 {
@@ -34,58 +32,40 @@ bool propositionalInput(bool builtinsUsed)
 
 // Grounds the program; false when grounding stopped (error tells an
 // error from a program without answer sets).
-bool instantiate(bool builtinsUsed, bool& error)
+bool groundByComponents(bool& error)
 {
-    error = false;
-    CheckGroundable(IDB, Constraints, WConstraints);
-    if (propositionalInput(builtinsUsed))
-        return GroundPropositionalInput(IDB, Constraints, WConstraints, EDB, GroundIDB, GroundConstraints,
-                                        GroundWConstraints, ViolatedWConstraints, OptionInstantiate);
+    timer[TIMER_DEPGRAPH].start();
     NONGROUND_DEPGRAPH graph(IDB, nullptr, DG_BY_PREDICATE | DG_SPECIAL_ORDERING);
+    timer[TIMER_DEPGRAPH].stop();
     GROUNDING grounding(&graph, OptionInstantiate);
     grounding.init();
     return grounding.Ground(error);
 }
 
-// Weights per level (index level - 1) of the given weak constraints whose
-// bodies hold; saturating at the largest value.
-void addCost(COST& cost, const GWEAKCONSTRAINT& w)
+bool instantiate(bool builtinsUsed, bool& error)
 {
-    int64_t level = w.level.getInt(), weight = w.weight.getInt();
-    if (level < 1 || weight <= 0) return;
-    if (cost.weights.size() < static_cast<size_t>(level)) cost.weights.resize(level, 0);
-    uint64_t& sum = cost.weights[level - 1];
-    uint64_t add = static_cast<uint64_t>(weight);
-    sum = sum > std::numeric_limits<uint64_t>::max() - add ? std::numeric_limits<uint64_t>::max() : sum + add;
-}
-
-COST violatedCost()
-{
-    COST cost;
-    cost.weights.assign(MaxWeakConstraintLevel, 0);
-    for (const GWEAKCONSTRAINT& w : ViolatedWConstraints) addCost(cost, w);
-    return cost;
+    error = false;
+    CheckGroundable(IDB, Constraints, WConstraints);
+    timer[TIMER_INSTANTIATION].start();
+    bool grounded = propositionalInput(builtinsUsed)
+                        ? GroundPropositionalInput(IDB, Constraints, WConstraints, EDB, GroundIDB, GroundConstraints,
+                                                   GroundWConstraints, ViolatedWConstraints, OptionInstantiate)
+                        : groundByComponents(error);
+    timer[TIMER_INSTANTIATION].stop();
+    return grounded;
 }
 
 // The facts alone violate weak constraints beyond the -costbound= bound
-// (compared from the highest level down): there is no answer set within it.
+// (compared from the highest level down): no answer set lies within it,
+// which is a normal end of the run.
 void checkCostBound()
 {
     if (!OptionCostBound || MaxWeakConstraintLevel == 0) return;
-    COST cost = violatedCost();
-    for (unsigned level = MaxWeakConstraintLevel; level >= 1; --level) {
-        uint64_t bound = std::numeric_limits<uint64_t>::max();  // no bound
-        if (level <= CostBoundList.size() && CostBoundList[level - 1] != NO_COST_BOUND) {
-            unsigned long long b = CostBoundList[level - 1];
-            if (b <= std::numeric_limits<uint64_t>::max() / 1000) bound = b * 1000;
-        }
-        uint64_t c = cost.weights[level - 1];
-        if (c < bound) return;
-        if (c > bound) {
-            reportFinalStatistics();
-            SafeExit(0);
-        }
-    }
+    std::vector<uint64_t> levels = WeakConstraintLevels();
+    CheckCostRange(levels);
+    if (compareCosts(ViolatedCostOver(levels), CostBoundOver(levels)) <= 0) return;
+    if (OptionStatsLevel) PrintFinalStatistics(nullptr);
+    SafeExit(0);
 }
 
 void freezeGroundAtoms()
@@ -93,37 +73,57 @@ void freezeGroundAtoms()
     GATOM::frozen = true;
     GINTERPRET::SIZE = GATOM::size();
     GATOMSET::SIZE = GATOM::size();
-    if (OptionStatsLevel) reportGroundingStatistics();
+    if (OptionStatsLevel) PrintStatisticsAfterGrounding();
 }
 
 bool hasPositiveLiteral(const GCONJUNCTION& body) { return body.posSize() != 0; }
 
 // No ground rule is left: I is the only candidate. A remaining constraint
 // without positive literals is violated (its atoms are all false now).
+// Atoms are false unless grounding made them true, so a remaining weak
+// constraint is violated exactly when it has no positive literal.
+COST costOfTheOnlyAnswerSet()
+{
+    std::vector<uint64_t> levels = WeakConstraintLevels();
+    CheckCostRange(levels);
+    COST cost = ViolatedCostOver(levels);
+    for (const GWEAKCONSTRAINT& w : GroundWConstraints)
+        if (!hasPositiveLiteral(w.body)) AddWeakConstraintCost(cost, w);
+    return cost;
+}
+
+[[noreturn]] void endWithStatistics()
+{
+    std::cout.flush();
+    if (OptionStatsLevel) PrintFinalStatistics(nullptr);
+    SafeExit(0);
+}
+
 [[noreturn]] void answerFromGrounding()
 {
+    timer[TIMER_TOTAL].stop();
     for (const GCONSTRAINT& c : GroundConstraints)
-        if (!hasPositiveLiteral(c.body)) SafeExit(0);
+        if (!hasPositiveLiteral(c.body)) endWithStatistics();
     if (OptionFrontend != 0) {
         if (ModelCallback) ModelCallback(nullptr, &I, nullptr);
-        reportFinalStatistics();
-        SafeExit(0);
+        endWithStatistics();
     }
     bool weak = !WConstraints.empty() || !GroundWConstraints.empty() || !ViolatedWConstraints.empty();
-    if (weak) std::cout << "Best model: ";
+    COST cost;
+    if (weak) {
+        cost = costOfTheOnlyAnswerSet();
+        // -costbound= asks for the answer sets within the bound only.
+        if (OptionCostBound && compareCosts(cost, CostBoundOver(WeakConstraintLevels())) > 0) endWithStatistics();
+        std::cout << "Best model: ";
+    }
     printModel(std::cout, &I, nullptr);
     std::cout << '\n';
     if (weak) {
-        COST cost = violatedCost();
-        for (const GWEAKCONSTRAINT& w : GroundWConstraints)
-            if (!hasPositiveLiteral(w.body)) addCost(cost, w);
         std::cout << "Cost ([Weight:Level]): ";
         printCost(std::cout, cost);
         std::cout << '\n';
     }
-    std::cout.flush();
-    reportFinalStatistics();
-    SafeExit(0);
+    endWithStatistics();
 }
 
 bool headCycleFree()
@@ -140,19 +140,19 @@ void RunGroundingPhase(bool builtinsUsed)
     bool error = false;
     bool grounded = instantiate(builtinsUsed, error);
     if (OptionDebugPrint) printGroundDebug(std::cout);
-    checkCostBound();
     freezeGroundAtoms();
+    checkCostBound();
     if (OptionDepgraph) {
         testDEPGRAPH(IDB, Constraints, GroundIDB, GroundConstraints);
         SafeExit(0);
     }
     if (OptionInstantiate) {
         printInstantiation(std::cout);
-        reportFinalStatistics();
+        if (OptionStatsLevel) PrintFinalStatistics(nullptr);
         SafeExit(error ? 1 : 0);
     }
     if (!grounded) {
-        reportFinalStatistics();
+        if (OptionStatsLevel) PrintFinalStatistics(nullptr);
         SafeExit(error ? 1 : 0);
     }
     if (CallbackAfterGrounding) CallbackAfterGrounding();

@@ -2,6 +2,8 @@
 // atoms true in the model, each group in its storage order.
 #include "driver/output.h"
 
+#include <cstdio>
+
 #include "core/gatom.h"
 #include "core/program.h"
 #include "driver/options.h"
@@ -34,12 +36,23 @@ void printCost(std::ostream& out, const COST& cost)
         out << "<0>";
         return;
     }
-    out << '<';
-    for (unsigned l = 0; l < cost.levels(); ++l) {
-        if (l) out << ',';
+    auto item = [&out](uint64_t weight, uint64_t level, bool first) {
+        if (!first) out << ',';
         out << '[';
-        printWeight(out, static_cast<int64_t>(cost.weights[l]));
-        out << ':' << l + 1 << ']';
+        out << weight / 1000;  // unsigned: a sum may exceed the range of one weight
+        if (weight % 1000) {
+            char fraction[8];
+            snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(weight % 1000));
+            out << fraction;
+        }
+        out << ':' << level << ']';
+    };
+    out << '<';
+    uint64_t highest = cost.levelNumber(cost.levels() - 1);
+    if (highest <= DENSE_COST_LEVELS) {
+        for (uint64_t level = 1; level <= highest; ++level) item(cost.weightAt(level), level, level == 1);
+    } else {
+        for (unsigned i = 0; i < cost.levels(); ++i) item(cost.weights[i], cost.levelNumber(i), i == 0);
     }
     out << '>';
 }

@@ -22,6 +22,7 @@
 #include "driver/output.h"
 #include "driver/phases.h"
 #include "driver/query.h"
+#include "driver/timer.h"
 #include "driver/usage.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
@@ -31,16 +32,6 @@ void (*CallbackAfterParsing)() = nullptr;
 void (*CallbackAfterGrounding)() = nullptr;
 
 namespace {
-
-// The driver's phase timers, in the order the statistics report them.
-enum PhaseTimer {
-    PARSING_TIME, REWRITING_BASIC_TIME, REWRITING_PROJECTION_TIME, SUBSUMPTION_TIME,
-    INSTANTIATION_TIME, DEPGRAPH_TIME, POSTPROCESSING_TIME, CONSTRAINTS_TIME, TOTAL_TIME
-};
-// The statistics module measures the phases; until it is linked in, the
-// phase boundaries are marked here and cost nothing.
-void startTimer(PhaseTimer) {}
-void stopTimer(PhaseTimer) {}
 
 void printBanner()
 {
@@ -74,8 +65,8 @@ void checkOptionConflicts()
 
 void startRunTimers()
 {
-    if (!(OptionTraceComputationWC && OptionCostBound)) startTimer(TOTAL_TIME);
-    startTimer(PARSING_TIME);
+    if (!(OptionTraceComputationWC && OptionCostBound)) timer[TIMER_TOTAL].start();
+    timer[TIMER_PARSING].start();
 }
 
 void registerPredicatesAndObjects()
@@ -142,7 +133,7 @@ void rewriteObjects()
 
 void reportIgnoredImportExport()
 {
-    stopTimer(PARSING_TIME);
+    timer[TIMER_PARSING].stop();
     bool imports = odbcImportsRead(), exports = odbcExportsRead();
     if (!imports && !exports) return;
     std::cout.flush();
@@ -156,9 +147,9 @@ void reportIgnoredImportExport()
 // which the propositional grounder cannot evaluate.
 bool basicRewriting()
 {
-    startTimer(REWRITING_BASIC_TIME);
+    timer[TIMER_REWRITING_BASIC].start();
     bool builtinsUsed = BasicRewriting();
-    stopTimer(REWRITING_BASIC_TIME);
+    timer[TIMER_REWRITING_BASIC].stop();
     return builtinsUsed;
 }
 
@@ -167,17 +158,17 @@ bool basicRewriting()
 void projectionRewriting()
 {
     if (!OptionProjectionRewrite) return;
-    startTimer(REWRITING_PROJECTION_TIME);
+    timer[TIMER_REWRITING_PROJECTION].start();
     ATOM::Predicates.renameInternal();
-    stopTimer(REWRITING_PROJECTION_TIME);
+    timer[TIMER_REWRITING_PROJECTION].stop();
 }
 
 // Subsumption checking (not linked in yet: the program is kept as read).
 void subsumptionChecking()
 {
     if (!OptionSubsumptionChecking) return;
-    startTimer(SUBSUMPTION_TIME);
-    stopTimer(SUBSUMPTION_TIME);
+    timer[TIMER_SUBSUMPTION_CHECKING].start();
+    timer[TIMER_SUBSUMPTION_CHECKING].stop();
 }
 
 void checkMagicSetsQuery()

@@ -3,7 +3,7 @@
 // only), the pending optimum of the weak constraints, and the end of the run.
 #include <csignal>
 #include <iostream>
-#include <limits>
+#include <vector>
 
 #include "check/check.h"
 #include "core/aggregate.h"
@@ -13,6 +13,9 @@
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/phases.h"
+#include "driver/stats.h"
+#include "driver/timer.h"
+#include "driver/weak_costs.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
 
@@ -34,31 +37,6 @@ void prepareHeuristics()
         }
     }
     if (HeuristicSequenceChecker.empty()) HeuristicSequenceChecker = DEFAULT_CHECKER_HEURISTIC;
-}
-
-// One level per weak-constraint level, unbounded unless -costbound= gave
-// it; weights are kept in thousandths.
-COST costBound()
-{
-    COST bound;
-    bound.weights.assign(MaxWeakConstraintLevel, std::numeric_limits<uint64_t>::max());
-    for (size_t i = 0; i < CostBoundList.size() && i < MaxWeakConstraintLevel; ++i)
-        if (CostBoundList[i] != NO_COST_BOUND) bound.weights[i] = CostBoundList[i] * 1000;
-    return bound;
-}
-
-// The weight of the weak constraints that the facts violate already.
-COST violatedCost()
-{
-    COST cost;
-    cost.weights.assign(MaxWeakConstraintLevel, 0);
-    for (const GWEAKCONSTRAINT& w : ViolatedWConstraints) {
-        int64_t level = w.level.isInt() ? w.level.getInt() : 1;
-        int64_t weight = w.weight.isInt() ? w.weight.getInt() : 0;
-        if (level >= 1 && static_cast<uint64_t>(level) <= MaxWeakConstraintLevel && weight > 0)
-            cost.weights[level - 1] += static_cast<uint64_t>(weight);
-    }
-    return cost;
 }
 
 void chooseCallback()
@@ -102,8 +80,11 @@ void RunSearchPhase(bool headCycleFree)
     prepareHeuristics();
     StabilityCheck = IsStableHook;
 
-    COST bound = costBound();
-    COST violated = violatedCost();
+    // Costs hold only the levels in use; the search numbers them densely.
+    std::vector<uint64_t> levels = WeakConstraintLevels();
+    CheckCostRange(levels);
+    COST bound = CostBoundOver(levels);
+    COST violated = ViolatedCostOver(levels);
     unsigned flags = 0;
     if (OptionComputeGUS) flags |= MODEL_GENERATOR::FLAG_GUS;
     if (OptionModelCheck) flags |= MODEL_GENERATOR::FLAG_MODEL_CHECK;
@@ -113,20 +94,16 @@ void RunSearchPhase(bool headCycleFree)
 
     MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, Query, EDB, &I, maxModels, &bound,
                               flags, ModelCallback, CheckCallback, &violated, optimizing, !WConstraints.empty(),
-                              OptionTraceComputationWC, OptionCostBound, MaxWeakConstraintLevel,
+                              OptionTraceComputationWC, OptionCostBound, static_cast<unsigned>(levels.size()),
                               AGGREGATEATOM::aggregateFunctionsCount, HeuristicSequence,
                               HeuristicCombinationSequence);
+    timer[TIMER_TOTAL].stop();
     if (OptionDeterministicOnly) {
         generator.detcons();
     } else {
         generator.run();
         handlePendingOptimum(generator, violated);
     }
-    if (OptionStatsLevel > 0) {
-        std::cout.flush();
-        generator.printStatistics(std::cerr);
-        generator.printTimers(std::cerr);
-        if (OptionStatsLevel > 1 && (flags & MODEL_GENERATOR::FLAG_MODEL_CHECK)) ModelCheckerStats(std::cerr);
-    }
+    if (OptionStatsLevel > 0) PrintFinalStatistics(&generator);
     SafeExit(0);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "driver/messages.h"
 #include "generate/generator.h"
 
 namespace {
@@ -23,6 +24,39 @@ int compareWithAdded(const COST& cost, uint32_t level, uint64_t weight, const CO
 }
 
 }  // namespace
+
+// The levels of this search are those of the caller's costs (which may
+// hold levels that only facts pay for), else 1 to maxLevel. From here on a
+// weak constraint names its level by rank among them, so that every cost
+// in the search is a dense array of maxLevel sums however large the level
+// numbers are.
+void MODEL_GENERATOR::setUpLevels(const COST* costBoundIn, const COST* initialCostIn)
+{
+    const COST* layout = initialCostIn ? initialCostIn : costBoundIn;
+    std::vector<uint64_t> levels;
+    if (layout)
+        for (unsigned i = 0; i < layout->levels(); ++i) levels.push_back(layout->levelNumber(i));
+    else
+        for (unsigned level = 1; level <= maxLevel; ++level) levels.push_back(level);
+    if (levels.size() != maxLevel || !std::is_sorted(levels.begin(), levels.end()))
+        InternalError("weak constraint levels do not match the number of levels");
+
+    costBound = COST::atLevels(levels, std::numeric_limits<uint64_t>::max());
+    initialCost = COST::atLevels(levels, 0);
+    for (unsigned i = 0; i < maxLevel; ++i) {
+        if (costBoundIn) costBound.weights[i] = costBoundIn->weightAt(levels[i], std::numeric_limits<uint64_t>::max());
+        if (initialCostIn) initialCost.weights[i] = initialCostIn->weightAt(levels[i]);
+    }
+    bestCost = costBound;
+
+    COST ranks = COST::atLevels(levels, 0);
+    for (uint32_t w = 0; w < program.weakConstraints.size(); ++w) {
+        const TERM& level = groundWeakConstraints[program.weakConstraints[w].source].level;
+        int64_t at = ranks.find(level.isInt() && level.getInt() > 0 ? static_cast<uint64_t>(level.getInt()) : 1);
+        if (at < 0) InternalError("weak constraint level missing from the levels of the search");
+        program.weakLevel[w] = static_cast<uint32_t>(at + 1);
+    }
+}
 
 // While the optimum is unknown only strict improvements are searched; once
 // it is known (or a bound was given) answer sets as good as it are wanted.

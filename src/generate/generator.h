@@ -12,11 +12,11 @@
 #include "core/ginterpret.h"
 #include "core/program.h"
 #include "driver/output.h"
+#include "driver/timer.h"
 #include "generate/flat_program.h"
 #include "generate/ground_components.h"
 #include "generate/heuristic_counters.h"
 #include "generate/occurrences.h"
-#include "generate/stopwatch.h"
 #include "generate/trail.h"
 
 // Counters of one rule, kept current while the rule is unsatisfied.
@@ -71,16 +71,18 @@ public:
     bool ComputeWellFounded(GINTERPRET& I);
 
     void printStatistics(std::ostream& out) const;
-    void printTimers(std::ostream& out) const;
+    void printTimers(std::ostream& out) const;  // with the checker's own statistics under -stats++
+    // The timer lines of a generator that never ran (all times zero).
+    static void printIdleTimers(std::ostream& out, bool modelCheck);
 
     // Read or written by model callbacks.
     unsigned maxModels;
     unsigned answerSetsPrinted = 0;
     int searchState = 0;  // 0 continue, 1 stop the search, 2 reject the candidate
     bool optimizing, hasWeakConstraints, traceWeakConstraints, optimumReached, useCostBound;
-    STOPWATCH firstAnswerTimer;   // time to the first counted answer set
-    STOPWATCH totalTimer;         // whole generator time
-    STOPWATCH callbackTimer;      // time inside front-end callbacks
+    TIMER firstAnswerTimer;   // time to the first counted answer set
+    TIMER totalTimer;         // whole generator time
+    TIMER callbackTimer;      // time inside front-end callbacks
     unsigned answerSetsComputed = 0;
     unsigned answerSetsFound = 0;  // answer sets accepted in this search, counted or not
 
@@ -173,7 +175,7 @@ private:
     unsigned candidates = 0, modelChecks = 0, partialChecksForwards = 0, failedForwardChecks = 0;
     unsigned partialChecksBacktracking = 0, quickBacktrackingChecks = 0;
     unsigned lookaheads = 0, inconsistentLookaheads = 0, pruningLookaheads = 0;
-    STOPWATCH initTimer, wellFoundedTimer, depgraphTimer, modelCheckTimer, partialCheckTimer, quickCheckTimer,
+    TIMER initTimer, wellFoundedTimer, depgraphTimer, modelCheckTimer, partialCheckTimer, quickCheckTimer,
         ptTimer;
 
     // Construction and set-up (store.cpp).
@@ -218,6 +220,7 @@ private:
     void PropagateMustBeTrueAggregate(uint32_t atom, GINTERPRET& I);
 
     // Weak constraints and costs (costs.cpp).
+    void setUpLevels(const COST* costBoundIn, const COST* initialCostIn);
     bool acceptableCost(const COST& cost) const;
     bool weakSatisfied(uint32_t weak);
     bool weakStep(uint32_t weak, GINTERPRET& I);

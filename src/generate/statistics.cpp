@@ -1,5 +1,8 @@
-// The search counters and timers printed by the final statistics.
+// The search counters and timers printed by the final statistics; a run
+// that needed no search prints the same timer lines with zero times.
 #include <iomanip>
+
+#include "check/check.h"
 
 #include "driver/options.h"
 #include "generate/generator.h"
@@ -40,26 +43,44 @@ void MODEL_GENERATOR::printStatistics(std::ostream& out) const
     out << "Answer sets printed       : " << answerSetsPrinted << '\n';
 }
 
+namespace {
+
+struct GENERATOR_TIMES {
+    TIMER total, init, depgraph, wellFounded, pt, callback, modelCheck, partialCheck, quickCheck;
+};
+
+void printTimerLines(std::ostream& out, const GENERATOR_TIMES& t, bool modelCheck)
+{
+    out << "Model Generator time      : " << t.total - t.modelCheck - t.partialCheck - t.callback << '\n';
+    if (OptionStatsLevel > 1) {
+        out << " DS Initialisation        : " << t.init << '\n'
+            << " Depgraph                 : " << t.depgraph << '\n'
+            << " Well-founded computation : " << t.wellFounded << '\n'
+            << " PT computation           : " << t.pt << '\n'
+            << " Frontend callbacks       : " << t.callback << '\n';
+    }
+    out << "Model Checker time        : " << t.modelCheck + t.partialCheck << '\n';
+    if (modelCheck) {
+        out << " Total Model Check time   : " << t.modelCheck << '\n'
+            << " Partial Model Check time : " << t.partialCheck << '\n';
+        if (OptionStatsLevel > 1) {
+            out << "  Quick Partial Check time: " << t.quickCheck << '\n';
+            ModelCheckerStats(out);
+        }
+    }
+}
+
+}  // namespace
+
 void MODEL_GENERATOR::printTimers(std::ostream& out) const
 {
-    STOPWATCH generator = totalTimer;
-    generator -= modelCheckTimer;
-    generator -= partialCheckTimer;
-    generator -= callbackTimer;
-    out << "Model Generator time      : " << generator << '\n';
-    if (OptionStatsLevel > 1) {
-        out << " DS Initialisation        : " << initTimer << '\n'
-            << " Depgraph                 : " << depgraphTimer << '\n'
-            << " Well-founded computation : " << wellFoundedTimer << '\n'
-            << " PT computation           : " << ptTimer << '\n'
-            << " Frontend callbacks       : " << callbackTimer << '\n';
-    }
-    STOPWATCH checker = modelCheckTimer;
-    checker += partialCheckTimer;
-    out << "Model Checker time        : " << checker << '\n';
-    if (flags & FLAG_MODEL_CHECK) {
-        out << " Total Model Check time   : " << modelCheckTimer << '\n'
-            << " Partial Model Check time : " << partialCheckTimer << '\n';
-        if (OptionStatsLevel > 1) out << "  Quick Partial Check time: " << quickCheckTimer << '\n';
-    }
+    printTimerLines(out,
+                    GENERATOR_TIMES{totalTimer, initTimer, depgraphTimer, wellFoundedTimer, ptTimer, callbackTimer,
+                                    modelCheckTimer, partialCheckTimer, quickCheckTimer},
+                    flags & FLAG_MODEL_CHECK);
+}
+
+void MODEL_GENERATOR::printIdleTimers(std::ostream& out, bool modelCheck)
+{
+    printTimerLines(out, GENERATOR_TIMES{}, modelCheck);
 }

@@ -37,23 +37,13 @@ MODEL_GENERATOR::MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAK
       combinationSequence(std::move(combinationSequence)),
       propagationCounters(maxLevel)
 {
-    // Levels the caller leaves out are unbounded, and cost nothing yet.
-    costBound.weights.assign(maxLevel, std::numeric_limits<uint64_t>::max());
-    if (costBoundIn)
-        for (unsigned l = 0; l < maxLevel && l < costBoundIn->levels(); ++l) costBound.weights[l] = costBoundIn->weights[l];
-    initialCost.weights.assign(maxLevel, 0);
-    if (initialCostIn)
-        for (unsigned l = 0; l < maxLevel && l < initialCostIn->levels(); ++l) initialCost.weights[l] = initialCostIn->weights[l];
-    bestCost = costBound;
-
     std::string error;
     if (!program.build(groundRules, groundConstraints, groundWeakConstraints, error)) {
         std::cout.flush();
         std::cerr << "Error: " << error << "." << std::endl;
         SafeExit(1);
     }
-    for (uint32_t level : program.weakLevel)
-        if (level > maxLevel) InternalError("weak constraint level above the number of levels");
+    setUpLevels(costBoundIn, initialCostIn);
     atomCount = GINTERPRET::SIZE;
     for (const std::vector<uint32_t>* atoms : {&program.ruleAtoms, &program.constraintAtoms, &program.weakAtoms})
         for (uint32_t a : *atoms)

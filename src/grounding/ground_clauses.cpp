@@ -36,12 +36,25 @@ void GROUNDING::build(const CLAUSE_REF& clause, bool& newAtoms, bool withDelta, 
     }
 }
 
-void GROUNDING::fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component)
+void GROUNDING::fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component,
+                                 std::vector<LITERAL>* delayed)
 {
     bool known = matchedRows.size() == body.size();
     for (size_t i = 0; i < body.size(); ++i) {
         const LITERAL& l = body[i];
-        if (l.atom.isAggregate()) continue;  // instantiated by the aggregate stage
+        if (l.atom.isAggregate()) {
+            // Evaluated while matching: decided ones are left out, open ones
+            // enter as ground aggregate atoms, recursive ones wait for the
+            // end of the component.
+            if (i >= aggregateStates.size() || !aggregateStates[i].function) continue;
+            const AGGREGATE_STATE& state = aggregateStates[i];
+            if (state.outcome == AGG_DELAYED) {
+                if (delayed) delayed->push_back(l);
+            } else if (state.outcome == AGG_OPEN) {
+                out.addUnique(GLITERAL(groundAggregate(l.atom.getAggregate(), *state.function), l.negative));
+            }
+            continue;
+        }
         if (l.atom.getType() != PREDICATE_NAMES::IDB) continue;  // decided while matching
         unsigned p = l.atom.getIndex();
         RELATION& r = *store.relation(p);
@@ -77,8 +90,10 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, int component)
         headRows.push_back({&r, row});
     }
     GCONJUNCTION body;
-    if (rule.hasBody()) fillGConjunction(body, rule.body, true, component);
-    if (body.empty() && h == 1) {
+    delayedAggregates.clear();
+    if (rule.hasBody()) fillGConjunction(body, rule.body, true, component, &delayedAggregates);
+    bool delayed = !delayedAggregates.empty();
+    if (body.empty() && h == 1 && !delayed) {
         auto [rp, row] = headRows[0];
         RELATION& r = *rp;
         unsigned p = r.predicate;
@@ -100,7 +115,12 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, int component)
         for (const GATOM& x : head) duplicate |= x == g;
         if (!duplicate) head.push_back(g);
     }
-    GroundIDB.emplace_back(std::move(head), std::move(body));
+    if (delayed) {
+        recursiveAggrRules.push_back(RecursiveAggrRule{GRULE(std::move(head), std::move(body)), delayedAggregates,
+                                                       std::vector<TERM>(substitution, substitution + SUBSTITUTION_SIZE)});
+    } else {
+        GroundIDB.emplace_back(std::move(head), std::move(body));
+    }
     for (auto [r, row] : headRows) {
         if (!store.neverUndefined(*r, row)) continue;
         store.setNewUndefined(*r, row);
@@ -116,7 +136,7 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, int component)
 void GROUNDING::AddToGroundCONSTRAINTS(const CONSTRAINT& constraint)
 {
     GCONJUNCTION body;
-    fillGConjunction(body, constraint.body, false, -1);
+    fillGConjunction(body, constraint.body, false, -1, nullptr);
     if (!body.empty()) {
         GroundConstraints.emplace_back(std::move(body), constraint.generated);
         return;
@@ -169,13 +189,12 @@ void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak)
     TERM l = weak.level.isVar() ? substitution[weak.level.index] : weak.level;
     if (!l.isInt() || l.getInt() <= 0) weakConstraintError("Level must be a positive integer in ", weak);
     level = l.getInt();
-    if (level > MAX_WEAK_CONSTRAINT_LEVEL) weakConstraintError("Level is too large (at most 1000000) in ", weak);
     GCONJUNCTION body;
-    fillGConjunction(body, weak.body, false, -1);
+    fillGConjunction(body, weak.body, false, -1, nullptr);
     if (weight != 0) {
         GWEAKCONSTRAINT ground(std::move(body), TERM::integer(weight), TERM::integer(level));
         if (ground.body.empty()) ViolatedWConstraints.push_back(std::move(ground));
         else GroundWConstraints.push_back(std::move(ground));
     }
-    if (static_cast<uint64_t>(level) > MaxWeakConstraintLevel) MaxWeakConstraintLevel = static_cast<unsigned>(level);
+    if (static_cast<uint64_t>(level) > MaxWeakConstraintLevel) MaxWeakConstraintLevel = static_cast<uint64_t>(level);
 }

@@ -7,6 +7,7 @@
 
 #include "driver/messages.h"
 #include "driver/options.h"
+#include "driver/timer.h"
 
 GROUNDING::GROUNDING(NONGROUND_DEPGRAPH* dg, bool only)
     : depgraph(dg), instantiateOnly(only), dictionary(store)
@@ -79,15 +80,22 @@ bool GROUNDING::Ground(bool& error)
         for (unsigned node : depgraph->getComponentNodes(c))
             if (node < completed.size()) completed[node] = 1;
     }
+    timer[TIMER_POSTPROCESSING].start();
     store.startComponent();
     if (trueAtomsDerived) SimplifyGroundIDB();
     dictionary.clear();
     store.settle();
+    timer[TIMER_POSTPROCESSING].stop();
+    timer[TIMER_CONSTRAINTS].start();
     for (const CONSTRAINT& constraint : Constraints) {
         if (ignoreConstraint(constraint)) continue;
         InstantiateConstraint(constraint, 1);
-        if (failedInstantiation(constraint, error)) return false;
+        if (failedInstantiation(constraint, error)) {
+            timer[TIMER_CONSTRAINTS].stop();
+            return false;
+        }
     }
+    timer[TIMER_CONSTRAINTS].stop();
     for (const WEAKCONSTRAINT& weak : WConstraints) {
         InstantiateWeakConstraint(weak, 1);
         if (failedInstantiation(weak, error)) return false;

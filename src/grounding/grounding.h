@@ -6,14 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/aggregate.h"
 #include "core/program.h"
 #include "depgraph/depgraph.h"
 #include "grounding/body_order.h"
 #include "grounding/builtins.h"
 #include "grounding/dictionary.h"
-#include "grounding/ground_limits.h"
 #include "grounding/relation.h"
 
 enum TYPECLAUSE { CLAUSE_RULE = 0, CLAUSE_CONSTRAINT = 1, CLAUSE_WEAK_CONSTRAINT = 2 };
@@ -43,7 +44,23 @@ public:
     std::vector<unsigned> predicateSize, deltaSize, newDeltaSize;
     int status = 0;  // 0 fine, 1 inconsistent, 2 error reported
 
+    // A rule instance whose body still has aggregate literals over the
+    // component being grounded; completed when the component is done.
+    struct RecursiveAggrRule {
+        GRULE rule;                           // head and the body found so far
+        std::vector<LITERAL> delayed;         // the aggregate literals left open
+        std::vector<TERM> substitution;       // the bindings of the instance
+    };
+    std::vector<RecursiveAggrRule> recursiveAggrRules;
+
 private:
+    // What evaluating an aggregate literal of the clause being joined gave.
+    enum AGGREGATE_OUTCOME : uint8_t { AGG_OPEN, AGG_DECIDED, AGG_DELAYED };
+    struct AGGREGATE_STATE {
+        std::unique_ptr<AGGREGATEFUNCTION> function;  // bounds and set under the current substitution
+        AGGREGATE_OUTCOME outcome = AGG_OPEN;
+    };
+
     // Per position of the join.
     struct MATCH_OP {
         uint8_t kind;  // 0 compare with value, 1 bind variable, 2 compare with variable
@@ -94,9 +111,25 @@ private:
     void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak);
     // The ground body: the literals whose truth is not known yet. rows[i]
     // is the row the join matched for body literal i, if known.
-    void fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component);
+    void fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component,
+                          std::vector<LITERAL>* delayed);
     const TERM* instantiate(const ATOM& atom);  // arguments under the substitution (scratch)
     GATOM groundAtom(RELATION& relation, uint32_t row);
+
+    // Aggregates (aggregate_instantiation.cpp).
+    bool isRecursiveAggregate(const AGGREGATEATOM& aggregate, int component) const;
+    // Evaluates the aggregate literal at body index i under the
+    // substitution; false when the literal cannot hold. An assignment
+    // binds its variable, recorded in boundHere.
+    bool evaluateAggregate(unsigned i, const LITERAL& literal, int component, uint64_t& boundHere);
+    void MatchAggregate(const AGGREGATEATOM& aggregate, AGGREGATEFUNCTION& function);
+    bool checkViolatedAggregate(const LITERAL& literal, AGGREGATEFUNCTION& function, AGGREGATE_OUTCOME& outcome,
+                                uint64_t& boundHere);
+    // The ground aggregate atom of a literal under the substitution, with
+    // the evaluated function; interned with its set and function.
+    GATOM groundAggregate(const AGGREGATEATOM& aggregate, const AGGREGATEFUNCTION& function);
+    void instantiateRecursiveAggregates();
+    bool guardValue(const TERM& guard, AGGVALUE& value) const;
 
     void UpdateI();
     void SimplifyGroundIDB();
@@ -118,7 +151,11 @@ private:
     std::vector<TERM> scratch;
     std::vector<std::pair<RELATION*, uint32_t>> headRows;
     std::vector<uint32_t> matchedRows;  // per body literal of the clause being joined
+    std::vector<AGGREGATE_STATE> aggregateStates;  // per body literal of the clause being joined
+    std::vector<LITERAL> delayedAggregates;         // of the instance being built
+    std::vector<TERM> aggregateKey;                 // scratch for the auxiliary atom's bound arguments
     bool trueAtomsDerived = false;
+    int currentComponent = -1;  // of the clause being joined
 
     // Backjumping structures of the version being joined.
     struct BACKJUMPING {

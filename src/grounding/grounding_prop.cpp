@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "driver/messages.h"
-#include "grounding/ground_limits.h"
 #include "grounding/instantiation_print.h"
 
 bool transformConjunction(const CONJUNCTION& body, const VATOMSET& facts, GCONJUNCTION& out)
@@ -53,15 +52,8 @@ bool GroundPropositionalInput(const RULES& rules, const CONSTRAINTS& constraints
     }
     for (const WEAKCONSTRAINT& w : weak) {
         int64_t level = w.level.isInt() ? w.level.getInt() : 0;
-        if (level > MAX_WEAK_CONSTRAINT_LEVEL) {
-            std::cout.flush();
-            std::cerr << "Level is too large (at most 1000000) in ";
-            printWeakConstraint(std::cerr, w);
-            std::cerr << std::endl;
-            SafeExit(1);
-        }
         if (level > 0 && static_cast<uint64_t>(level) > MaxWeakConstraintLevel)
-            MaxWeakConstraintLevel = static_cast<unsigned>(level);
+            MaxWeakConstraintLevel = static_cast<uint64_t>(level);
         GCONJUNCTION body;
         if (!transformConjunction(w.body, facts, body)) continue;
         GWEAKCONSTRAINT ground(std::move(body), w.weight, w.level);
