@@ -3,6 +3,7 @@
 // ground aggregate atoms share their sets and functions through.
 #include "core/aggregate.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <tuple>
@@ -31,6 +32,7 @@ AGGVALUE saturatingMul(AGGVALUE a, AGGVALUE b)
 static AGGVALUE elementValue(const TERM& t, int type)
 {
     if (!t.isInt()) {
+        std::cout.flush();
         std::cerr << "Error: free variables inside the " << AGGREGATEFUNCTION::Names[type]
                   << " aggregate must only be instantiated with integer values." << std::endl;
         exit(1);
@@ -54,95 +56,149 @@ public:
     AGGREGATEFUNCTION* newAggregateFunction() const override { return new COUNTFUNCTION(*this); }
 };
 
+// lo adds the true values and the negative undefined ones, hi the true
+// values and the positive undefined ones: consider #sum{V : p(V)} with p(-2)
+// undefined and p(3) true: the sum lies in [1, 3].
 class SUMFUNCTION : public AGGREGATEFUNCTION {
 public:
     using AGGREGATEFUNCTION::AGGREGATEFUNCTION;
     void initBounds() override { lo = hi = 0; }
-    void updateBounds(const TERM& v) override { hi = saturatingAdd(hi, elementValue(v, type)); }
-    void updateBounds(const TERM& v, bool isTrue) override
-    {
-        AGGVALUE x = elementValue(v, type);
-        if (isTrue) lo = saturatingAdd(lo, x);
-        else hi = saturatingAdd(hi, -x);
-    }
-    AGGREGATEFUNCTION* newAggregateFunction() const override { return new SUMFUNCTION(*this); }
-};
-
-class TIMESFUNCTION : public AGGREGATEFUNCTION {
-public:
-    AGGVALUE productTrue = 1;
-    using AGGREGATEFUNCTION::AGGREGATEFUNCTION;
-    TIMESFUNCTION(const TIMESFUNCTION& f) = default;
-    void initBounds() override { lo = 0; hi = 1; productTrue = 1; }
     void updateBounds(const TERM& t) override
     {
         AGGVALUE v = elementValue(t, type);
-        if (lo == 0 && hi == 0 && productTrue == 0) return;
-        if (v > 0) hi = saturatingMul(hi, v);
+        if (v > 0) hi = saturatingAdd(hi, v);
+        else lo = saturatingAdd(lo, v);
     }
     void updateBounds(const TERM& t, bool isTrue) override
     {
         AGGVALUE v = elementValue(t, type);
-        if (lo == 0 && hi == 0 && productTrue == 0) return;
         if (isTrue) {
-            if (lo != 0) lo = saturatingMul(lo, v);
-            else if (hi != 0 || productTrue != 0) productTrue = saturatingMul(productTrue, v);
-            if (productTrue == 0) hi = 0;
+            if (v > 0) lo = saturatingAdd(lo, v);
+            else hi = saturatingAdd(hi, v);
         } else {
-            if (v != 0) hi = hi / v;
-            else lo = productTrue;
+            if (v > 0) hi = saturatingAdd(hi, -v);
+            else lo = saturatingAdd(lo, -v);
         }
     }
-    void finishBounds() override
+    AGGREGATEFUNCTION* newAggregateFunction() const override { return new SUMFUNCTION(*this); }
+};
+
+// The product of the true values, and what the undefined ones may add: a
+// zero among them lets the product drop to 0, the others can only raise it.
+// The product of the undefined values saturates; once saturated it is only
+// an upper bound until no undefined element is left.
+class TIMESFUNCTION : public AGGREGATEFUNCTION {
+public:
+    AGGVALUE productTrue = 1;
+    AGGVALUE productUndefined = 1;
+    AGGVALUE zerosUndefined = 0;
+    AGGVALUE othersUndefined = 0;
+    using AGGREGATEFUNCTION::AGGREGATEFUNCTION;
+    TIMESFUNCTION(const TIMESFUNCTION& f) = default;
+    void initBounds() override
     {
-        const AGGREGATESET* s = getSet();
-        if (!s || s->empty() || elementValue(s->begin()->first, type) != 0) lo = productTrue;
-        if (productTrue == 0) hi = 0;
+        productTrue = productUndefined = 1;
+        zerosUndefined = othersUndefined = 0;
+        recompute();
+    }
+    void recompute()
+    {
+        if (productTrue == 0) {
+            lo = hi = 0;
+            return;
+        }
+        lo = zerosUndefined ? 0 : productTrue;
+        hi = saturatingMul(productTrue, productUndefined);
+    }
+    static AGGVALUE value(const TERM& t)
+    {
+        AGGVALUE v = elementValue(t, TIMES);
+        if (v < 0) {
+            std::cout.flush();
+            std::cerr << "Error: free variables inside the #times aggregate must only be instantiated with "
+                         "non-negative integer values."
+                      << std::endl;
+            exit(1);
+        }
+        return v;
+    }
+    void updateBounds(const TERM& t) override
+    {
+        AGGVALUE v = value(t);
+        if (v == 0) {
+            ++zerosUndefined;
+        } else {
+            ++othersUndefined;
+            productUndefined = saturatingMul(productUndefined, v);
+        }
+        recompute();
+    }
+    void updateBounds(const TERM& t, bool isTrue) override
+    {
+        AGGVALUE v = value(t);
+        if (isTrue) productTrue = saturatingMul(productTrue, v);
+        if (v == 0) {
+            if (zerosUndefined > 0) --zerosUndefined;
+        } else if (othersUndefined > 0) {
+            --othersUndefined;
+            if (othersUndefined == 0) productUndefined = 1;
+            else if (productUndefined < AGG_MAX_VALUE) productUndefined /= v;
+        }
+        recompute();
     }
     void boundLocations(std::vector<AGGVALUE*>& out) override
     {
         AGGREGATEFUNCTION::boundLocations(out);
         out.push_back(&productTrue);
+        out.push_back(&productUndefined);
+        out.push_back(&zerosUndefined);
+        out.push_back(&othersUndefined);
     }
     AGGREGATEFUNCTION* newAggregateFunction() const override { return new TIMESFUNCTION(*this); }
 };
 
-constexpr AGGVALUE MIN_INT = INT_MIN, MAX_INT = INT_MAX;
-
+// "No element" is +infinity for #min and -infinity for #max, beyond every
+// guard: an aggregate over no true element is false whatever its guards.
 class MINFUNCTION : public AGGREGATEFUNCTION {
 public:
-    AGGVALUE minUndef = MIN_INT, minTrue = MAX_INT;
+    AGGVALUE minUndef = AGG_MAX_VALUE, minTrue = AGG_MAX_VALUE;
     using AGGREGATEFUNCTION::AGGREGATEFUNCTION;
     MINFUNCTION(const MINFUNCTION& f) = default;
-    void initBounds() override { lo = hi = minUndef = MIN_INT; minTrue = MAX_INT; }
+    void initBounds() override
+    {
+        minUndef = minTrue = AGG_MAX_VALUE;
+        recompute();
+    }
     void recompute()
     {
         hi = minTrue;
-        lo = (minUndef == MIN_INT || minTrue < minUndef) ? minTrue : minUndef;
+        lo = std::min(minUndef, minTrue);
     }
     void updateBounds(const TERM& t) override
     {
-        AGGVALUE v = elementValue(t, type);
-        if (minUndef == MIN_INT || v < minUndef) minUndef = v;
-        hi = minTrue;
-        lo = std::min(minUndef, minTrue);
+        minUndef = std::min(minUndef, elementValue(t, type));
+        recompute();
     }
+    // The caller recomputes minUndef from the set when the element held it.
     void updateBounds(const TERM& t, bool isTrue) override
     {
         AGGVALUE v = elementValue(t, type);
-        if (isTrue && (minTrue == MAX_INT || v < minTrue)) minTrue = v;
-        hi = minTrue;
-        lo = minTrue < minUndef ? minTrue : minUndef;
+        if (isTrue) minTrue = std::min(minTrue, v);
+        recompute();
     }
-    bool isUndefinedOnEmptySet() const override
-    {
-        const AGGREGATESET* s = getSet();
-        return (!s || s->empty()) && lo == MIN_INT && hi == MIN_INT;
-    }
+    bool isUndefinedOnEmptySet() const override { return lo == AGG_MAX_VALUE; }
     AGGVALUE getMinUndef() const override { return minUndef; }
     AGGVALUE getMinTrue() const override { return minTrue; }
-    void setMinUndef(AGGVALUE v) override { minUndef = v; }
-    void setMinTrue(AGGVALUE v) override { minTrue = v; }
+    void setMinUndef(AGGVALUE v) override
+    {
+        minUndef = v;
+        recompute();
+    }
+    void setMinTrue(AGGVALUE v) override
+    {
+        minTrue = v;
+        recompute();
+    }
     void boundLocations(std::vector<AGGVALUE*>& out) override
     {
         AGGREGATEFUNCTION::boundLocations(out);
@@ -154,32 +210,43 @@ public:
 
 class MAXFUNCTION : public AGGREGATEFUNCTION {
 public:
-    AGGVALUE maxUndef = MIN_INT, maxTrue = MIN_INT;
+    AGGVALUE maxUndef = AGG_MIN_VALUE, maxTrue = AGG_MIN_VALUE;
     using AGGREGATEFUNCTION::AGGREGATEFUNCTION;
     MAXFUNCTION(const MAXFUNCTION& f) = default;
-    void initBounds() override { lo = hi = maxUndef = maxTrue = MIN_INT; }
+    void initBounds() override
+    {
+        maxUndef = maxTrue = AGG_MIN_VALUE;
+        recompute();
+    }
+    void recompute()
+    {
+        lo = maxTrue;
+        hi = std::max(maxUndef, maxTrue);
+    }
     void updateBounds(const TERM& t) override
     {
         maxUndef = std::max(maxUndef, elementValue(t, type));
-        lo = maxTrue;
-        hi = std::max(maxUndef, maxTrue);
+        recompute();
     }
     void updateBounds(const TERM& t, bool isTrue) override
     {
         AGGVALUE v = elementValue(t, type);
         if (isTrue) maxTrue = std::max(maxTrue, v);
-        lo = maxTrue;
-        hi = std::max(maxUndef, maxTrue);
+        recompute();
     }
-    bool isUndefinedOnEmptySet() const override
-    {
-        const AGGREGATESET* s = getSet();
-        return (!s || s->empty()) && lo == MIN_INT && hi == MIN_INT;
-    }
+    bool isUndefinedOnEmptySet() const override { return hi == AGG_MIN_VALUE; }
     AGGVALUE getMaxUndef() const override { return maxUndef; }
     AGGVALUE getMaxTrue() const override { return maxTrue; }
-    void setMaxUndef(AGGVALUE v) override { maxUndef = v; }
-    void setMaxTrue(AGGVALUE v) override { maxTrue = v; }
+    void setMaxUndef(AGGVALUE v) override
+    {
+        maxUndef = v;
+        recompute();
+    }
+    void setMaxTrue(AGGVALUE v) override
+    {
+        maxTrue = v;
+        recompute();
+    }
     void boundLocations(std::vector<AGGVALUE*>& out) override
     {
         AGGREGATEFUNCTION::boundLocations(out);
@@ -383,6 +450,35 @@ bool AGGREGATEATOM::isAntimonotone() const
     if (countLike(t)) return lowerGuard.isInt() && lowerGuard.getInt() == 0;
     if (t == AGGREGATEFUNCTION::MIN) return upperGuard.isInt() && upperGuard.getInt() == AGG_MAXINT;
     return false;
+}
+
+void AGGREGATEATOM::switchToMonotone()
+{
+    AGGVALUE l = lowerValue(), u = upperValue();
+    if (getFunction().type == AGGREGATEFUNCTION::MIN) {
+        lowerGuard = TERM::integer(0);
+        upperGuard = TERM::integer(l - 1);
+    } else {
+        lowerGuard = TERM::integer(u + 1);
+        upperGuard = TERM::integer(AGG_MAXINT);
+    }
+    lowerInclusive = upperInclusive = true;
+}
+
+AGGREGATEATOM AGGREGATEATOM::getMonotonePart() const
+{
+    AGGREGATEATOM part(*this);
+    if (getFunction().type == AGGREGATEFUNCTION::MIN) part.lowerGuard = TERM::integer(0);
+    else part.upperGuard = TERM::integer(AGG_MAXINT);
+    return part;
+}
+
+AGGREGATEATOM AGGREGATEATOM::getAntimonotonePart() const
+{
+    AGGREGATEATOM part(*this);
+    if (getFunction().type == AGGREGATEFUNCTION::MIN) part.upperGuard = TERM::integer(AGG_MAXINT);
+    else part.lowerGuard = TERM::integer(0);
+    return part;
 }
 
 static int cmp64(AGGVALUE a, AGGVALUE b) { return a < b ? -1 : (a > b ? 1 : 0); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -98,6 +99,13 @@ public:
     bool isSatisfied() const;
     bool isMonotone() const;
     bool isAntimonotone() const;
+    // Ground atoms only (integer guards). The monotone side keeps the guard
+    // that growing the set can only come to satisfy, the antimonotone side
+    // the other; switchToMonotone turns "value within the antimonotone
+    // guard" into its complement "value beyond it", a monotone test.
+    void switchToMonotone();
+    AGGREGATEATOM getMonotonePart() const;
+    AGGREGATEATOM getAntimonotonePart() const;
 
     static std::vector<std::unique_ptr<AGGREGATEFUNCTION>> i2hAggregateFunctionTable;
     static unsigned aggregateFunctionsCount;

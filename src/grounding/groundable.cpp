@@ -4,6 +4,7 @@
 // and stops with a message rather than crash or lose instances.
 #include <iostream>
 
+#include "core/aggregate.h"
 #include "driver/messages.h"
 #include "grounding/grounding.h"
 
@@ -16,7 +17,12 @@ uint64_t boundVariables(const CONJUNCTION& body)
 {
     uint64_t bound = 0;
     for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
-        if (l->atom.isAggregate()) continue;
+        if (l->atom.isAggregate()) {
+            // X = #f{...} computes X.
+            const AGGREGATEATOM& a = l->atom.getAggregate();
+            if (a.isAssignment && a.lowerGuard.isVar()) bound |= 1ull << a.lowerGuard.index;
+            continue;
+        }
         unsigned p = l->atom.getIndex();
         if (p >= BUILTIN_COUNT || p > BI_GE) bound |= variablesOf(l->atom.getParams());
     }
@@ -43,8 +49,19 @@ uint64_t boundVariables(const CONJUNCTION& body)
 uint64_t neededVariables(const CONJUNCTION& body)
 {
     uint64_t needed = 0;
-    for (const LITERAL& l : body)
-        if (!l.atom.isAggregate()) needed |= variablesOf(l.atom.getParams());
+    for (const LITERAL& l : body) {
+        if (!l.atom.isAggregate()) {
+            needed |= variablesOf(l.atom.getParams());
+            continue;
+        }
+        // Guards and the variables the aggregate shares with the body.
+        const AGGREGATEATOM& a = l.atom.getAggregate();
+        if (a.lowerGuard.isVar()) needed |= 1ull << a.lowerGuard.index;
+        if (a.upperGuard.isVar()) needed |= 1ull << a.upperGuard.index;
+        const AGGREGATEFUNCTION& f = a.getFunction();
+        if (!f.conjunction.empty())
+            needed |= variablesOf(f.conjunction[0].atom.getParams()) & ~variablesOf(f.localVariables);
+    }
     return needed;
 }
 
@@ -73,20 +90,11 @@ void printRuleOf(std::ostream& out, const void* c) { printRule(out, *static_cast
 void printConstraintOf(std::ostream& out, const void* c) { printConstraint(out, *static_cast<const CONSTRAINT*>(c)); }
 void printWeakOf(std::ostream& out, const void* c) { printWeakConstraint(out, *static_cast<const WEAKCONSTRAINT*>(c)); }
 
-bool hasAggregate(const CONJUNCTION& body)
-{
-    for (const LITERAL& l : body)
-        if (l.atom.isAggregate()) return true;
-    return false;
-}
-
 }  // namespace
 
 void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const WEAKCONSTRAINTS& weak)
 {
-    const char* aggregates = "Aggregate literals cannot be instantiated by this version yet: ";
     for (const RULE& r : rules) {
-        if (hasAggregate(r.body)) refuse(aggregates, printRuleOf, &r);
         TERMS head;
         for (const ATOM& h : r.head) head.insert(head.end(), h.getParams().begin(), h.getParams().end());
         if (tooManyVariables(r.body, &head)) refuse("Rule contains too many variables: ", printRuleOf, &r);
@@ -94,13 +102,11 @@ void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const W
         if (needed & ~boundVariables(r.body)) refuse("Rule is not safe: ", printRuleOf, &r);
     }
     for (const CONSTRAINT& c : constraints) {
-        if (hasAggregate(c.body)) refuse(aggregates, printConstraintOf, &c);
         if (tooManyVariables(c.body, nullptr)) refuse("Constraint contains too many variables: ", printConstraintOf, &c);
         if (neededVariables(c.body) & ~boundVariables(c.body))
             refuse("Constraint is not safe: ", printConstraintOf, &c);
     }
     for (const WEAKCONSTRAINT& w : weak) {
-        if (hasAggregate(w.body)) refuse(aggregates, printWeakOf, &w);
         TERMS extra{w.weight, w.level};
         if (tooManyVariables(w.body, &extra)) refuse("Weak constraint contains too many variables: ", printWeakOf, &w);
         if ((neededVariables(w.body) | variablesOf(extra)) & ~boundVariables(w.body))

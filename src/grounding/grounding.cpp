@@ -79,6 +79,7 @@ bool GROUNDING::Ground(bool& error)
         } while (newAtoms);
         for (unsigned node : depgraph->getComponentNodes(c))
             if (node < completed.size()) completed[node] = 1;
+        if (!recursiveAggrRules.empty()) instantiateRecursiveAggregates();
     }
     timer[TIMER_POSTPROCESSING].start();
     store.startComponent();

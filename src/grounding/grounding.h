@@ -173,7 +173,7 @@ private:
     } backjumping;
 };
 
-// The grounding program's own checks before instantiation: aggregates are
-// instantiated by a later stage, and no clause may be unsafe or use more
-// variables than the substitution holds. Reports and exits on failure.
+// The grounding program's own checks before instantiation: no clause may
+// be unsafe or use more variables than the substitution holds. Reports and
+// exits on failure.
 void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const WEAKCONSTRAINTS& weak);

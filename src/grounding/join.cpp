@@ -11,7 +11,7 @@
 
 namespace {
 
-enum CELL_MODE : uint8_t { MODE_NEGATIVE, MODE_BUILTIN, MODE_BOUND, MODE_SCAN, MODE_INDEX, MODE_EMPTY };
+enum CELL_MODE : uint8_t { MODE_NEGATIVE, MODE_BUILTIN, MODE_BOUND, MODE_SCAN, MODE_INDEX, MODE_EMPTY, MODE_AGGREGATE };
 
 }  // namespace
 
@@ -93,6 +93,10 @@ void GROUNDING::enter(OrderedBody& body, unsigned position, bool withDelta)
     c.answered = false;
     c.boundHere = 0;
     const LITERAL_INFO& l = body.literalAt(position);
+    if (l.aggregate) {
+        c.mode = MODE_AGGREGATE;
+        return;
+    }
     if (l.negative) {
         c.mode = MODE_NEGATIVE;
         return;
@@ -306,6 +310,10 @@ bool GROUNDING::tryMatch(OrderedBody& body, unsigned position, bool withDelta)
         return matchBoundLiteral(l, body.getRange(body.literalIndexAt(position)), withDelta, matched);
     case MODE_EMPTY:
         return false;
+    case MODE_AGGREGATE:
+        if (c.answered) return false;
+        c.answered = true;
+        return evaluateAggregate(body.literalIndexAt(position), *l.literal, currentComponent, c.boundHere);
     default: {
         const TUPLESET& rows = c.relation->rows();
         while (nextCandidate(c, matched))
@@ -327,6 +335,9 @@ bool GROUNDING::runVersion(OrderedBody& body, const CLAUSE_REF& clause, bool& ne
     }
     if (cells.size() < n) cells.resize(n);
     matchedRows.assign(n, TUPLESET::NONE);
+    currentComponent = component;
+    if (aggregateStates.size() < n) aggregateStates.resize(n);
+    for (unsigned i = 0; i < n; ++i) aggregateStates[i].function.reset();
     ops.clear();
     backjumping.computeStructures(body, onlyTrueAtoms, completed, clause.kind, headVariables);
     // ops grows as cells are entered; cells deeper than the current
@@ -365,6 +376,7 @@ bool GROUNDING::runVersion(OrderedBody& body, const CLAUSE_REF& clause, bool& ne
             pos = static_cast<unsigned>(target);
             continue;
         }
+        if (status != 0) return false;
         if (pos == 0) return true;
         backjumping.addToConflictSet(body.literalAt(pos).variables);
         int target = cells[pos].fresh

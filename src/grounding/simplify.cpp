@@ -34,7 +34,8 @@ void GROUNDING::SimplifyGroundIDB()
         for (const GATOM& h : rule.head) {
             const ATOM& a = h.getTheRealOne();
             RELATION* r = store.relation(a.getIndex());
-            store.markUndefined(*r, r->find(a.getParams().data()));
+            uint32_t row = r ? r->find(a.getParams().data()) : TUPLESET::NONE;
+            if (row != TUPLESET::NONE) store.markUndefined(*r, row);  // not so for atoms made after matching
         }
         std::vector<GLITERAL>& items = rule.body.raw();
         size_t w = 0;

@@ -174,6 +174,12 @@ GUARD standardizeGuard(const TERM& guard, bool inclusive, bool isLower)
 ATOM newAggregate(const GUARD& lower, const GUARD& upper, int type, TERMS locals, std::vector<LITERAL> conjunction)
 {
     AGGREGATEATOM aggregate;
+    if (type == AGGREGATEFUNCTION::ANY || type == AGGREGATEFUNCTION::AVG) {
+        // Read by the grammar but without a function: reported, and read
+        // on as #count so that parsing can go on to further errors.
+        parseError(std::string("Aggregate function ") + AGGREGATEFUNCTION::Names[type] + " is not supported");
+        type = AGGREGATEFUNCTION::COUNT;
+    }
     aggregate.function.reset(makeAggregateFunction(type, std::move(locals), std::move(conjunction)));
     aggregate.functionIndex = 0;
     aggregate.lowerGuard = lower.first;
