@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,6 @@ namespace {
 constexpr int CaseTimeoutSeconds = 60;
 constexpr size_t MaxCapturedBytes = 64u << 20;  // a runaway case cannot exhaust memory
 constexpr size_t MaxDiffLines = 80;
-const char* const BannerPlaceholder = "{{BANNER}}";
 
 // ---------------------------------------------------------------------------
 // Cases and their parsing.
@@ -406,15 +406,71 @@ bool isBanner(const std::string& s)
     return slash != std::string::npos && blanks != std::string::npos && slash < blanks;
 }
 
+// "{{TIME}}": a time as the timers print it, seconds and six digits.
+bool isTime(const std::string& s)
+{
+    size_t dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || s.size() != dot + 7) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != dot && !isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// "{{NUMBER}}": a number in the stream's default form (0, 12, 0.25, 1.5e-05).
+bool isNumber(const std::string& s)
+{
+    size_t i = 0, digits = 0;
+    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isdigit(static_cast<unsigned char>(s[i])); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < s.size() && s[i] == 'e') {
+        if (++i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t start = i;
+        while (i < s.size() && isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == start) return false;
+    }
+    return i == s.size();
+}
+
+struct Placeholder {
+    const char* text;
+    bool (*accepts)(const std::string&);
+};
+const Placeholder Placeholders[] = {{"{{BANNER}}", isBanner}, {"{{TIME}}", isTime}, {"{{NUMBER}}", isNumber}};
+
+bool hasPlaceholder(const std::string& expected)
+{
+    for (const Placeholder& p : Placeholders)
+        if (expected.find(p.text) != std::string::npos) return true;
+    return false;
+}
+
+// Matches expected[e..] against actual[a..]; each placeholder stands for
+// a piece of the actual line that it accepts (lines are short, so trying
+// every length is cheap).
+bool matchFrom(const std::string& expected, size_t e, const std::string& actual, size_t a)
+{
+    size_t at = expected.find("{{", e);
+    const Placeholder* found = nullptr;
+    while (at != std::string::npos && !found) {
+        for (const Placeholder& p : Placeholders)
+            if (expected.compare(at, strlen(p.text), p.text) == 0) found = &p;
+        if (!found) at = expected.find("{{", at + 2);
+    }
+    if (!found) return expected.compare(e, std::string::npos, actual, a, std::string::npos) == 0;
+    size_t literal = at - e;
+    if (actual.compare(a, literal, expected, e, literal) != 0) return false;
+    size_t from = a + literal, rest = at + strlen(found->text);
+    for (size_t end = from + 1; end <= actual.size(); ++end)
+        if (found->accepts(actual.substr(from, end - from)) && matchFrom(expected, rest, actual, end)) return true;
+    return false;
+}
+
 bool lineMatches(const std::string& expected, const std::string& actual)
 {
-    size_t at = expected.find(BannerPlaceholder);
-    if (at == std::string::npos) return expected == actual;
-    std::string prefix = expected.substr(0, at), suffix = expected.substr(at + strlen(BannerPlaceholder));
-    if (actual.size() < prefix.size() + suffix.size()) return false;
-    if (actual.compare(0, prefix.size(), prefix) != 0) return false;
-    if (actual.compare(actual.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-    return isBanner(actual.substr(prefix.size(), actual.size() - prefix.size() - suffix.size()));
+    if (!hasPlaceholder(expected)) return expected == actual;
+    return matchFrom(expected, 0, actual, 0);
 }
 
 struct Lines {
@@ -493,7 +549,7 @@ bool compareSorted(std::ostream& report, const std::vector<std::string>& expecte
     for (size_t j = 0; j < actual.size(); ++j) byText.emplace(actual[j], j);
     std::vector<const std::string*> placeholders;
     for (const std::string& e : expected) {
-        if (e.find(BannerPlaceholder) != std::string::npos) {
+        if (hasPlaceholder(e)) {
             placeholders.push_back(&e);
             continue;
         }

@@ -5,7 +5,7 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST] [--failures DIR] [--timeout SEC]
+//        [--first SEED] [--classes LIST|weak] [--failures DIR] [--timeout SEC]
 //        [--options "KELTO OPTIONS"] [--scale N]
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "program_generator.h"
+#include "weak_crosscheck.h"
 
 namespace {
 
@@ -141,11 +142,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (classNames == "weak" && !kelto.empty())
+        return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
     unsigned classes = parseProgramClasses(classNames);
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
+                     "|stratified|all|weak] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
                   << std::endl;
         return 2;
     }
