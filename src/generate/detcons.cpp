@@ -8,11 +8,6 @@
 
 void MODEL_GENERATOR::detcons()
 {
-    if (usesAggregates()) {
-        std::cout.flush();
-        std::cerr << "Error: aggregate literals are not supported by the model generator of this build." << std::endl;
-        exit(1);
-    }
     totalTimer.start();
     firstAnswerTimer.start();
     GINTERPRET I;

@@ -218,6 +218,35 @@ private:
     bool PropagateInAggregate(uint32_t atom, GINTERPRET& I, bool becameTrue);
     void PropagateFalseAggregate(uint32_t atom, GINTERPRET& I);
     void PropagateMustBeTrueAggregate(uint32_t atom, GINTERPRET& I);
+    void buildAggregates();                 // the tables below, once per generator
+    void resetAggregates();                 // bounds as grounding left them
+    void saveBounds(uint32_t function);
+    bool checkAggregateAtom(uint32_t info, GINTERPRET& I);
+    // Forces the value of function f into [lower, upper] by deciding
+    // elements that would take it out, or that alone can bring it in.
+    void forceAggregate(uint32_t function, int64_t lower, int64_t upper, GINTERPRET& I);
+    void recomputeExtreme(uint32_t function, const GINTERPRET& I);
+    // True when aggregate atom g holds counting, besides what is certain,
+    // the elements that are neither false nor unsupported members of
+    // component c.
+    bool evaluateAggregateWrtComponent(uint32_t g, uint32_t c, const GINTERPRET& I) const;
+    struct AGGREGATE_INFO {
+        uint32_t atom, function;
+        int64_t lower, upper;  // inclusive guard values
+    };
+    std::vector<AGGREGATE_INFO> aggregateInfo;          // per aggregate atom occurring in the program
+    std::vector<uint32_t> aggregateInfoOf;              // per atom: index into aggregateInfo, or ~0
+    std::vector<uint32_t> aggregateOccurrenceStart;     // per atom: its elements in aggregateOccurrences
+    std::vector<std::pair<uint32_t, TERM>> aggregateOccurrences;  // (function, element weight)
+    std::vector<uint32_t> aggregateAtomsStart;          // per function: its atoms in aggregateAtomsOfFunction
+    std::vector<uint32_t> aggregateAtomsOfFunction;     // indices into aggregateInfo
+    std::vector<uint32_t> elementStart;                 // per function: its elements by value
+    std::vector<uint32_t> elementAtom;
+    std::vector<int64_t> elementValue;
+    std::vector<int64_t> certainValue;                  // per function: the value of its certain elements
+    std::vector<uint32_t> boundStart;                   // per function: its bound locations
+    std::vector<int64_t*> boundLocation;
+    std::vector<int64_t> initialBound;
 
     // Weak constraints and costs (costs.cpp).
     void setUpLevels(const COST* costBoundIn, const COST* initialCostIn);

@@ -14,13 +14,8 @@ namespace {
 
 // Refuses inputs this build cannot search soundly, before anything is
 // printed for them.
-void refuseUnsupported(bool hasAggregates, bool headCycles, bool modelCheck)
+void refuseUnsupported(bool headCycles, bool modelCheck)
 {
-    if (hasAggregates) {
-        std::cout.flush();
-        std::cerr << "Error: aggregate literals are not supported by the model generator of this build." << std::endl;
-        SafeExit(1);
-    }
     if (headCycles && modelCheck && !StabilityCheck) {
         std::cout.flush();
         std::cerr << "Error: the program has head cycles, which this build cannot check for minimality "
@@ -54,7 +49,7 @@ bool MODEL_GENERATOR::usesAggregates() const
 void MODEL_GENERATOR::run()
 {
     if (!components.programIsHCF()) flags &= ~FLAG_HCF;
-    refuseUnsupported(usesAggregates(), !components.programIsHCF(), flags & FLAG_MODEL_CHECK);
+    refuseUnsupported(!components.programIsHCF(), flags & FLAG_MODEL_CHECK);
 
     lastCheckedLevel = lastCandidateLevel = 0;
     answerSetsFound = 0;
@@ -321,7 +316,8 @@ void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
     }
     for (uint32_t a = 0; a < atomCount; ++a) {
         TruthValue v = I.values[a];
-        if (v == TV_UNDEFINED) {
+        // Aggregate atoms follow from their elements, all decided here.
+        if (v == TV_UNDEFINED && !isAggregateAtom[a]) {
             assign(I, a, TV_FALSE);
             if (!Propagate(I)) {
                 unfoundedSetKnown = false;

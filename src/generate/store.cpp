@@ -144,12 +144,14 @@ void MODEL_GENERATOR::buildStructures()
     gusPendingBody.assign(ruleCount, 0);
     gusWaiting.assign(ruleCount, 0);
     propagationQueue.reserve(atomCount * 2 + 16);
+    buildAggregates();
     readyRules.reserve(ruleCount);
 }
 
 bool MODEL_GENERATOR::initialiseLinearDataStructures(GINTERPRET& I)
 {
     buildStructures();
+    resetAggregates();
     std::fill(potentiallySupportingRules.begin(), potentiallySupportingRules.end(), 0);
     readyRules.clear();
     oneOpenWeak.clear();
@@ -290,6 +292,7 @@ void MODEL_GENERATOR::done()
     counterTrail.clear();
     supportTrail.clear();
     aggregateTrail.clear();
+    resetAggregates();
     clearQueues();
     lookaheadQueue.clear();
     readyRules.clear();

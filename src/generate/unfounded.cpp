@@ -68,14 +68,7 @@ bool MODEL_GENERATOR::computeGUS(uint32_t c, GINTERPRET& I)
         bool isFalse = I.values[a] == TV_FALSE;
         supportMarks[a] = isFalse ? 1 : 0;
         if (!isFalse) anyOpen = true;
-        if (isAggregateAtom[a] && !isFalse) {
-            // Aggregate atoms have no rules; they are taken as supported,
-            // which can only leave an unfounded atom undetected, never
-            // make a supported one false.
-            supportMarks[a] = 8;
-            gusQueue.push_back(a);
-            continue;
-        }
+        if (isAggregateAtom[a]) continue;  // evaluated once the rules have marked their atoms
         bool supported = false;
         for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
             uint32_t r = *it;
@@ -102,6 +95,13 @@ bool MODEL_GENERATOR::computeGUS(uint32_t c, GINTERPRET& I)
         }
     }
     if (!anyOpen) return true;
+    // An aggregate atom of the component is supported when it holds with
+    // the elements that are supported or lie outside the component.
+    for (uint32_t a : components.atoms(c))
+        if (isAggregateAtom[a] && supportMarks[a] == 0 && evaluateAggregateWrtComponent(a, c, I)) {
+            supportMarks[a] = 8;
+            gusQueue.push_back(a);
+        }
     return propagateGUS(c, I);
 }
 
@@ -110,6 +110,15 @@ bool MODEL_GENERATOR::propagateGUS(uint32_t c, GINTERPRET& I)
     const std::vector<uint32_t>& ra = program.ruleAtoms;
     for (size_t q = 0; q < gusQueue.size(); ++q) {
         uint32_t s = gusQueue[q];
+        for (uint32_t o = aggregateOccurrenceStart[s]; o < aggregateOccurrenceStart[s + 1]; ++o) {
+            uint32_t f = aggregateOccurrences[o].first;
+            for (uint32_t i = aggregateAtomsStart[f]; i < aggregateAtomsStart[f + 1]; ++i) {
+                uint32_t g = aggregateInfo[aggregateAtomsOfFunction[i]].atom;
+                if (components.of(g) != c || supportMarks[g] != 0 || !evaluateAggregateWrtComponent(g, c, I)) continue;
+                supportMarks[g] = 8;
+                gusQueue.push_back(g);
+            }
+        }
         const uint32_t* begin = posBodyOccurrences.begin(s);
         const uint32_t* end = posBodyOccurrences.at(posBodySameComponentEnd[s]);
         for (const uint32_t* it = begin; it != end; ++it) {
