@@ -5,7 +5,7 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST|weak] [--failures DIR] [--timeout SEC]
+//        [--first SEED] [--classes LIST|weak|aggregates] [--failures DIR] [--timeout SEC]
 //        [--options "KELTO OPTIONS"] [--scale N]
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "program_generator.h"
+#include "aggregate_programs.h"
 #include "weak_crosscheck.h"
 
 namespace {
@@ -144,11 +145,12 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
-    unsigned classes = parseProgramClasses(classNames);
+    bool aggregates = classNames == "aggregates";
+    unsigned classes = aggregates ? PC_ALL : parseProgramClasses(classNames);
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
+                     "|stratified|all|weak|aggregates] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
                   << std::endl;
         return 2;
     }
@@ -164,7 +166,8 @@ int main(int argc, char** argv)
     std::string limit = "timeout " + std::to_string(timeout) + " ";
     unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
-        GENERATED_PROGRAM program = PROGRAM_GENERATOR(seed, classes, static_cast<int>(scale)).generate();
+        GENERATED_PROGRAM program = aggregates ? generateAggregateProgram(seed, static_cast<int>(scale))
+                                               : PROGRAM_GENERATOR(seed, classes, static_cast<int>(scale)).generate();
         write(ours, program.ours);
         write(peer, program.peer);
         // Programs with a huge number of answer sets check nothing more
