@@ -68,8 +68,9 @@ void GROUNDING::MatchAggregate(const AGGREGATEATOM& aggregate, AGGREGATEFUNCTION
         }
         TERM v = valuePosition >= 0 ? values[valuePosition] : valueTerm;
         if (store.inITrue(*r, row)) {
-            f.updateBounds(v, true);
+            // A certain element: added, and true at once.
             f.updateBounds(v);
+            f.updateBounds(v, true);
         } else if (store.inIUndefined(*r, row)) {
             if (!f.set) f.set = std::make_unique<AGGREGATESET>();
             f.set->emplace(v, groundAtom(*r, row));
