@@ -296,7 +296,8 @@ AGGREGATEFUNCTION* AGGREGATEFUNCTION::newAggregateFunction() const { return null
 const AGGREGATESET* AGGREGATEFUNCTION::getSet() const
 {
     if (set) return set.get();
-    if (setIndex < i2hAggregateSetTable.size()) return i2hAggregateSetTable[setIndex].get();
+    // A function that never had a set interned has none, whatever entry 0 is.
+    if (setIndex != NO_SET && setIndex < i2hAggregateSetTable.size()) return i2hAggregateSetTable[setIndex].get();
     return nullptr;
 }
 

@@ -33,7 +33,8 @@ public:
     TERMS localVariables;                   // the terms before ':'
     std::vector<TLITERAL<ATOM>> conjunction; // positive literals first
     size_t firstNegative = 0;
-    unsigned setIndex = 0;                   // valid once the set was moved to the table
+    static constexpr unsigned NO_SET = ~0u;
+    unsigned setIndex = NO_SET;              // valid once the set was moved to the table
     std::unique_ptr<AGGREGATESET> set;       // ground set, or null
     AGGVALUE lo = 0, hi = 0;
     int type = COUNT;
