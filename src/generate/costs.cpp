@@ -9,16 +9,24 @@
 
 namespace {
 
-// Compares cost plus `weight` at `level` (1-based, 0 for none) with bound,
-// from the highest level down.
+// Compares cost plus `weight` at `level` (a rank, 1-based; 0 for none)
+// with bound, from the highest level down. Every cost of one search holds
+// the same levels (setUpLevels), so they are compared position by
+// position; a cost of another length is compared by level number.
 int compareWithAdded(const COST& cost, uint32_t level, uint64_t weight, const COST& bound)
 {
-    size_t n = std::max(cost.weights.size(), bound.weights.size());
+    size_t n = cost.weights.size();
+    if (n != bound.weights.size()) {
+        COST sum = cost;
+        if (level && level <= n) sum.weights[level - 1] += std::min(weight, ~sum.weights[level - 1]);
+        return compareCosts(sum, bound);
+    }
+    const uint64_t* x = cost.weights.data();
+    const uint64_t* y = bound.weights.data();
     for (size_t i = n; i-- > 0;) {
-        uint64_t x = i < cost.weights.size() ? cost.weights[i] : 0;
-        if (level && i == level - 1) x = x > std::numeric_limits<uint64_t>::max() - weight ? std::numeric_limits<uint64_t>::max() : x + weight;
-        uint64_t y = i < bound.weights.size() ? bound.weights[i] : 0;
-        if (x != y) return x < y ? -1 : 1;
+        uint64_t a = x[i];
+        if (i + 1 == level) a += std::min(weight, ~a);  // saturates; sums are checked to fit beforehand
+        if (a != y[i]) return a < y[i] ? -1 : 1;
     }
     return 0;
 }
