@@ -10,6 +10,7 @@
 #include "core/aggregate.h"
 #include "driver/messages.h"
 #include "generate/generator.h"
+#include "generate/stability_hook.h"
 
 namespace {
 
@@ -19,10 +20,56 @@ AGGREGATEFUNCTION& functionAt(uint32_t f) { return *AGGREGATEATOM::i2hAggregateF
 
 bool isTrueOrMBT(TruthValue v) { return v >= TV_MUST_BE_TRUE; }
 
+// The value of a function after one more true element.
+int64_t accumulate(int type, int64_t value, int64_t element)
+{
+    switch (type) {
+    case AGGREGATEFUNCTION::COUNT: return saturatingAdd(value, 1);
+    case AGGREGATEFUNCTION::SUM: return saturatingAdd(value, element);
+    case AGGREGATEFUNCTION::TIMES: return saturatingMul(value, element);
+    case AGGREGATEFUNCTION::MIN: return std::min(value, element);
+    case AGGREGATEFUNCTION::MAX: return std::max(value, element);
+    default: return value;
+    }
+}
+
 }  // namespace
+
+// What the stability check asks about aggregate atoms.
+class GENERATOR_AGGREGATE_SUPPORT : public AGGREGATE_SUPPORT {
+public:
+    explicit GENERATOR_AGGREGATE_SUPPORT(const MODEL_GENERATOR& g) : generator(g) {}
+    bool holdsOutside(uint32_t a, const GINTERPRET& I, const std::vector<uint8_t>& inU) const override
+    {
+        const MODEL_GENERATOR& m = generator;
+        const MODEL_GENERATOR::AGGREGATE_INFO& g = m.aggregateInfo[m.aggregateInfoOf[a]];
+        uint32_t f = g.function;
+        const AGGREGATEFUNCTION& fn = functionAt(f);
+        int64_t value = m.certainValue[f];
+        for (uint32_t e = m.elementStart[f]; e < m.elementStart[f + 1]; ++e) {
+            uint32_t x = m.elementAtom[e];
+            if (!isTrueOrMBT(I.values[x]) || inU[x]) continue;
+            value = accumulate(fn.type, value, m.elementValue[e]);
+        }
+        return g.lower <= value && value <= g.upper;
+    }
+    void aggregatesOf(uint32_t a, std::vector<uint32_t>& out) const override
+    {
+        const MODEL_GENERATOR& m = generator;
+        for (uint32_t o = m.aggregateOccurrenceStart[a]; o < m.aggregateOccurrenceStart[a + 1]; ++o) {
+            uint32_t f = m.aggregateOccurrences[o].first;
+            for (uint32_t i = m.aggregateAtomsStart[f]; i < m.aggregateAtomsStart[f + 1]; ++i)
+                out.push_back(m.aggregateInfo[m.aggregateAtomsOfFunction[i]].atom);
+        }
+    }
+
+private:
+    const MODEL_GENERATOR& generator;
+};
 
 void MODEL_GENERATOR::buildAggregates()
 {
+    if (!aggregateSupport) aggregateSupport = std::make_shared<GENERATOR_AGGREGATE_SUPPORT>(*this);
     aggregateInfoOf.assign(atomCount, NONE);
     aggregateInfo.clear();
     for (uint32_t a = 0; a < atomCount; ++a) {
@@ -173,7 +220,14 @@ bool MODEL_GENERATOR::checkAggregateAtom(uint32_t i, GINTERPRET& I)
         if (v == TV_UNDEFINED) assign(I, g.atom, TV_FALSE);
     } else if (g.lower <= fn.lo && fn.hi <= g.upper) {
         if (v == TV_FALSE) return false;
-        if (v == TV_MUST_BE_TRUE || v == TV_UNDEFINED) makeTrue(I, g.atom);
+        if (v == TV_MUST_BE_TRUE || v == TV_UNDEFINED) {
+            makeTrue(I, g.atom);
+            // Must-be-true elements count as true in the bounds, so this
+            // truth may rest on atoms not yet supported: consider
+            // `r :- #count{X : r(X)} >= 1. r(1) :- r.` with r must be
+            // true. The model check then has to look at the candidate.
+            if (I.mustBeTrueCount > 0) addCheckAtom(g.atom);
+        }
     }
     v = I.values[g.atom];
     if (v == TV_MUST_BE_TRUE) PropagateMustBeTrueAggregate(g.atom, I);
@@ -298,15 +352,7 @@ bool MODEL_GENERATOR::evaluateAggregateWrtComponent(uint32_t a, uint32_t c, cons
         uint32_t x = elementAtom[e];
         if (I.values[x] == TV_FALSE) continue;
         if (components.of(x) == c && supportMarks[x] != 8) continue;
-        int64_t v = elementValue[e];
-        switch (fn.type) {
-        case AGGREGATEFUNCTION::COUNT: value = saturatingAdd(value, 1); break;
-        case AGGREGATEFUNCTION::SUM: value = saturatingAdd(value, v); break;
-        case AGGREGATEFUNCTION::TIMES: value = saturatingMul(value, v); break;
-        case AGGREGATEFUNCTION::MIN: value = std::min(value, v); break;
-        case AGGREGATEFUNCTION::MAX: value = std::max(value, v); break;
-        default: break;
-        }
+        value = accumulate(fn.type, value, elementValue[e]);
     }
     return g.lower <= value && value <= g.upper;
 }

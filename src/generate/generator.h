@@ -36,6 +36,8 @@ struct CONSTRAINT_COUNTERS {
     uint32_t undefinedNegBody;  // negated literals whose atom is undefined
 };
 
+class AGGREGATE_SUPPORT;
+
 class MODEL_GENERATOR {
 public:
     enum FLAGS : unsigned { FLAG_HCF = 1, FLAG_MODEL_CHECK = 2, FLAG_GUS = 4 };
@@ -247,6 +249,8 @@ private:
     std::vector<uint32_t> boundStart;                   // per function: its bound locations
     std::vector<int64_t*> boundLocation;
     std::vector<int64_t> initialBound;
+    std::shared_ptr<const AGGREGATE_SUPPORT> aggregateSupport;  // for the stability check
+    friend class GENERATOR_AGGREGATE_SUPPORT;
 
     // Weak constraints and costs (costs.cpp).
     void setUpLevels(const COST* costBoundIn, const COST* initialCostIn);

@@ -420,9 +420,13 @@ bool MODEL_GENERATOR::checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool*
     if (unfoundedSetKnownOut) *unfoundedSetKnownOut = false;
     // The check is told whether the ground program is head-cycle-free.
     bool hcf = components.programIsHCF();
-    bool stable = StabilityCheck
+    // The checker takes aggregate atoms as given; head-cycle-free programs
+    // with aggregates are checked here, where they must hold without the
+    // atoms found unfounded.
+    bool ownCheck = hcf && !aggregateInfo.empty();
+    bool stable = StabilityCheck && !ownCheck
                       ? StabilityCheck(I, groundRules, hcf, *checkAtoms, unfoundedSetOut, unfoundedSetKnownOut)
-                      : IsUnfoundedFreeHCF(I, program, posBodyOccurrences, isAggregateAtom);
+                      : IsUnfoundedFreeHCF(I, program, posBodyOccurrences, isAggregateAtom, aggregateSupport.get());
     I.recordChanges = record;
     return stable;
 }

@@ -9,7 +9,7 @@
 STABILITY_CHECK StabilityCheck = nullptr;
 
 bool IsUnfoundedFreeHCF(const GINTERPRET& I, const FLAT_PROGRAM& p, const OCCURRENCES& posBodyOccurrences,
-                        const std::vector<uint8_t>& isAggregateAtom)
+                        const std::vector<uint8_t>& isAggregateAtom, const AGGREGATE_SUPPORT* aggregates)
 {
     const std::vector<uint32_t>& ra = p.ruleAtoms;
     size_t atoms = I.values.size();
@@ -21,6 +21,15 @@ bool IsUnfoundedFreeHCF(const GINTERPRET& I, const FLAT_PROGRAM& p, const OCCURR
             ++sizeOfU;
         }
     if (sizeOfU == 0) return true;
+    // True aggregate atoms start in U too, without counting in its size:
+    // they block the rules they occur in until they hold without U.
+    std::vector<uint32_t> pendingAggregates;
+    if (aggregates)
+        for (size_t a = 0; a < atoms; ++a)
+            if (isAggregateAtom[a] && I.values[a] >= TV_MUST_BE_TRUE) {
+                inU[a] = 1;
+                pendingAggregates.push_back(static_cast<uint32_t>(a));
+            }
 
     // pending[r]: positive body atoms still in U; UINT32_MAX for a rule that
     // can support nothing (false body, or two true head atoms).
@@ -58,8 +67,20 @@ bool IsUnfoundedFreeHCF(const GINTERPRET& I, const FLAT_PROGRAM& p, const OCCURR
         pending[r] = blocked ? BLOCKED : count;
         if (!blocked && count == 0) fire(r);
     }
+    auto release = [&](uint32_t g) {
+        if (!inU[g] || !aggregates->holdsOutside(g, I, inU)) return;
+        inU[g] = 0;
+        removed.push_back(g);
+    };
+    for (uint32_t g : pendingAggregates) release(g);
+    std::vector<uint32_t> touched;
     for (size_t q = 0; q < removed.size(); ++q) {
         uint32_t s = removed[q];
+        if (aggregates && !isAggregateAtom[s]) {
+            touched.clear();
+            aggregates->aggregatesOf(s, touched);
+            for (uint32_t g : touched) release(g);
+        }
         for (const uint32_t* it = posBodyOccurrences.begin(s); it != posBodyOccurrences.end(s); ++it) {
             uint32_t r = *it;
             if (pending[r] == BLOCKED || pending[r] == 0) continue;

@@ -26,5 +26,15 @@ class OCCURRENCES;
 // rule supports its head atom h from outside a set U when no body literal
 // is false, no positive body atom is in U, and h is its only true or
 // must-be-true head atom.
+// Aggregate atoms are not founded by rules: a true one supports the rules
+// it occurs in once it holds without the atoms still unfounded.
+class AGGREGATE_SUPPORT {
+public:
+    virtual ~AGGREGATE_SUPPORT() = default;
+    // Aggregate atom g holds counting only the elements true in I outside U.
+    virtual bool holdsOutside(uint32_t g, const GINTERPRET& I, const std::vector<uint8_t>& inU) const = 0;
+    // The aggregate atoms whose sets contain atom a.
+    virtual void aggregatesOf(uint32_t a, std::vector<uint32_t>& out) const = 0;
+};
 bool IsUnfoundedFreeHCF(const GINTERPRET& I, const FLAT_PROGRAM& program, const OCCURRENCES& posBodyOccurrences,
-                        const std::vector<uint8_t>& isAggregateAtom);
+                        const std::vector<uint8_t>& isAggregateAtom, const AGGREGATE_SUPPORT* aggregates = nullptr);
