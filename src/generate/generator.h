@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "driver/timer.h"
 #include "generate/flat_program.h"
 #include "generate/ground_components.h"
+#include "generate/heuristic_compare.h"
 #include "generate/heuristic_counters.h"
+#include "generate/heuristic_pt.h"
 #include "generate/occurrences.h"
 #include "generate/trail.h"
 
@@ -36,9 +39,14 @@ struct CONSTRAINT_COUNTERS {
     uint32_t undefinedNegBody;  // negated literals whose atom is undefined
 };
 
+// The comparison sequence used when none is given.
+inline const std::vector<unsigned> DEFAULT_HEURISTIC_SEQUENCE = {0, 2, 4, 15, 37, 7, 8, 9, 10, 11};
+
 class AGGREGATE_SUPPORT;
 
 class MODEL_GENERATOR {
+    friend class HeuristicPT;
+
 public:
     enum FLAGS : unsigned { FLAG_HCF = 1, FLAG_MODEL_CHECK = 2, FLAG_GUS = 4 };
 
@@ -113,6 +121,7 @@ private:
     MODEL_CALLBACK modelCallback, checkCallback;
     unsigned maxLevel, aggregateFunctionCount;
     std::vector<unsigned> heuristicSequence, combinationSequence;
+    GreaterEqualHeuristic heuristic;  // reads the two sequences above
 
     // The program in flat form, its components and occurrence lists.
     FLAT_PROGRAM program;
@@ -169,6 +178,13 @@ private:
     bool weakCheckPending = false;
     std::unique_ptr<GINTERPRET> bestModel;
     HeuristicCounters propagationCounters;
+
+    // Lookahead (lookahead.cpp): the counters of the literal and of its
+    // complement, and per atom whether its PTs were evaluated at this node
+    // and in how many two-literal clauses each polarity occurs.
+    HeuristicCounters literalCounters, complementCounters;
+    std::vector<uint8_t> positivePTHandled, negativePTHandled;
+    std::vector<uint32_t> binaryOccurrencesIfTrue, binaryOccurrencesIfFalse;
 
     // Statistics.
     unsigned maxRecursionLevel = 0;
@@ -268,20 +284,40 @@ private:
     bool computeGUS(uint32_t component, GINTERPRET& I);
     bool propagateGUS(uint32_t component, GINTERPRET& I);
 
-    // Search (search.cpp, choice.cpp).
+    // Lookahead and PTs (lookahead.cpp).
+    bool isHeadPT(uint32_t atom, const GINTERPRET& I) const;
+    bool isBodyPT(uint32_t atom, const GINTERPRET& I) const;
+    void initialiseBinaryClauseOccurrences(uint32_t atom, bool negative);
+    bool Lookahead(uint32_t atom, bool assumeFalse, bool assumeTrue, GINTERPRET& I);
+    bool LookaheadPropagate(GINTERPRET& I);
+    bool CalculateHeuristicValue(uint32_t atom, bool negative, GINTERPRET& I, HeuristicCounters* literalOut,
+                                 HeuristicCounters* complementOut);
+
+    // Search (search.cpp).
+    // What a level changed beyond the interpretation's own trails.
+    struct LEVEL_MARKS {
+        size_t checkAtoms, readyRules, oneOpenWeak;
+    };
+    void openLevel(GINTERPRET& I, LEVEL_MARKS& marks);
+    void closeLevel(GINTERPRET& I, const LEVEL_MARKS& marks);
     struct CHOICE {
         uint32_t atom;
-        bool negative;  // body PT `not atom`: assuming it makes the atom false
+        TruthValue first;  // the value the first branch assumes: TV_TRUE, TV_FALSE or TV_MUST_BE_TRUE
     };
     struct NODE {
-        size_t floor;           // readyRules[0, floor) are all satisfied
+        size_t floor;           // readyRules[0, floor) are all satisfied (simple choice rule)
         CHOICE pt;
         bool choiceCounted;
-        size_t checkAtomMark, readyMark, oneOpenWeakMark;
+        LEVEL_MARKS marks;
         COST costBefore;
+        HeuristicPT pts;        // the node's PT list (heuristic choice)
     };
-    std::vector<NODE> nodes;  // the search path; slots are reused
+    std::deque<NODE> nodes;  // the search path; slots are reused and never move
     bool findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) const;
+    // Next PT of the node by the heuristic; false when there is none or the
+    // node proved inconsistent (then `inconsistent` is set).
+    bool nextHeuristicPT(NODE& node, GINTERPRET& I, bool rebuild, bool& inconsistent);
+    bool nextPT(NODE& node, GINTERPRET& I, bool first, bool& inconsistent);
     void searchFrom(GINTERPRET& I);
     bool enterNode(NODE& node, GINTERPRET& I);
     bool openChoice(NODE& node, GINTERPRET& I);

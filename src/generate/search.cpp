@@ -119,11 +119,11 @@ bool MODEL_GENERATOR::findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) co
         // missing, the other is taken, so that no rule is left open at a
         // leaf.
         if (OptionUseOldPTs ? neg >= 0 : (head < 0 && neg >= 0)) {
-            out = CHOICE{static_cast<uint32_t>(neg), true};
+            out = CHOICE{static_cast<uint32_t>(neg), TV_FALSE};
             return true;
         }
         if (head >= 0) {
-            out = CHOICE{static_cast<uint32_t>(head), false};
+            out = CHOICE{static_cast<uint32_t>(head), TV_TRUE};
             return true;
         }
     }
@@ -197,15 +197,62 @@ bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
             }
         }
     }
-    bool timed = OptionStatsLevel > 1;  // only the detailed statistics show it
-    if (timed) ptTimer.start();
-    bool found = findPT(node.floor, I, node.pt);
-    if (timed) ptTimer.stop();
-    if (!found) {
-        foundModelCandidate(I);
+    bool inconsistent = false;
+    if (!nextPT(node, I, true, inconsistent)) {
+        if (!inconsistent) foundModelCandidate(I);
         return false;
     }
-    ++choicePoints;
+    return true;
+}
+
+// The node's next PT into node.pt. `first`: the node has just been entered
+// (otherwise its last PT has been explored both ways). Returns false when
+// no PT is left; `inconsistent` then tells a node that lookaheads proved
+// inconsistent from a candidate.
+bool MODEL_GENERATOR::nextPT(NODE& node, GINTERPRET& I, bool first, bool& inconsistent)
+{
+    inconsistent = false;
+    bool timed = OptionStatsLevel > 1;  // only the detailed statistics show it
+    if (timed) ptTimer.start();
+    bool found;
+    if (OptionUseHeuristics) {
+        found = nextHeuristicPT(node, I, first, inconsistent);
+    } else {
+        CHOICE c;
+        found = findPT(node.floor, I, c);
+        if (found) {
+            node.pt = c;
+            if (first) ++choicePoints;
+        }
+    }
+    if (timed) ptTimer.stop();
+    return found;
+}
+
+bool MODEL_GENERATOR::nextHeuristicPT(NODE& node, GINTERPRET& I, bool rebuild, bool& inconsistent)
+{
+    HeuristicPT& list = node.pts;
+    if (rebuild) list.start(*this, I);
+    else list.popFront();
+    list.dropStale();
+    // A failed lookahead may have settled PTs kept before it: rebuild until
+    // the list holds a PT or was built on an unchanged interpretation.
+    while (list.empty()) {
+        if (!list.createPTs()) {
+            ++pruningLookaheads;
+            inconsistent = true;
+            return false;
+        }
+        list.dropStale();
+        if (!list.empty() || list.builtWithoutFailures()) break;
+    }
+    if (list.empty()) return false;
+    const HeuristicItem& item = list.front();
+    bool literalFirst = !(OptionHeuristicsCanChooseComplementaryPT && heuristic.compareWithComplement(item) < 0);
+    // A head PT is assumed true, a body PT `not a` by making `a` false; the
+    // complements are `a` false and `a` must-be-true.
+    if (item.negative) node.pt = CHOICE{item.atom, literalFirst ? TV_FALSE : TV_MUST_BE_TRUE};
+    else node.pt = CHOICE{item.atom, literalFirst ? TV_TRUE : TV_FALSE};
     return true;
 }
 
@@ -214,19 +261,10 @@ bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
 bool MODEL_GENERATOR::openChoice(NODE& node, GINTERPRET& I)
 {
     if (!optimumReached) node.costBefore = I.cost;
-    I.changes.emplace_back(-1, TV_UNDEFINED);
-    I.costChanges.emplace_back(-1, 0);
-    node.checkAtomMark = checkAtomList.size();
-    node.readyMark = readyRules.size();
-    node.oneOpenWeakMark = oneOpenWeak.size();
-    ++recursionLevel;
+    openLevel(I, node.marks);
     uint32_t a = node.pt.atom;
-    if (node.pt.negative) {
-        assign(I, a, TV_FALSE);
-    } else {
-        assign(I, a, TV_TRUE);
-        addCheckAtom(a);  // chosen: its support is not proven
-    }
+    assign(I, a, node.pt.first);
+    if (node.pt.first == TV_TRUE) addCheckAtom(a);  // chosen: its support is not proven
     if (!Propagate(I)) return false;
     if (!node.choiceCounted) {
         node.choiceCounted = true;
@@ -235,7 +273,20 @@ bool MODEL_GENERATOR::openChoice(NODE& node, GINTERPRET& I)
     return true;
 }
 
-void MODEL_GENERATOR::undoChoice(NODE& node, GINTERPRET& I)
+void MODEL_GENERATOR::undoChoice(NODE& node, GINTERPRET& I) { closeLevel(I, node.marks); }
+
+// Opens a level one deeper than the current one: sentinels on the
+// interpretation's trails, marks of the search lists.
+void MODEL_GENERATOR::openLevel(GINTERPRET& I, LEVEL_MARKS& marks)
+{
+    I.changes.emplace_back(-1, TV_UNDEFINED);
+    I.costChanges.emplace_back(-1, 0);
+    marks = LEVEL_MARKS{checkAtomList.size(), readyRules.size(), oneOpenWeak.size()};
+    ++recursionLevel;
+}
+
+// Undoes everything done since the matching openLevel.
+void MODEL_GENERATOR::closeLevel(GINTERPRET& I, const LEVEL_MARKS& marks)
 {
     --recursionLevel;
     while (!I.changes.empty()) {
@@ -255,12 +306,12 @@ void MODEL_GENERATOR::undoChoice(NODE& node, GINTERPRET& I)
     counterTrail.undo(recursionLevel);
     supportTrail.undo(recursionLevel);
     aggregateTrail.undo(recursionLevel);
-    while (checkAtomList.size() > node.checkAtomMark) {
+    while (checkAtomList.size() > marks.checkAtoms) {
         checkAtoms->remove(checkAtomList.back());
         checkAtomList.pop_back();
     }
-    readyRules.resize(node.readyMark);
-    oneOpenWeak.resize(node.oneOpenWeakMark);
+    readyRules.resize(marks.readyRules);
+    oneOpenWeak.resize(marks.oneOpenWeak);
 }
 
 // The branch assuming node.pt is done and undone. Returns true when the
@@ -283,10 +334,11 @@ bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
     if (searchState == 1) return false;
     if (!optimumReached && !costStepAfterBranch(I, node.costBefore)) return false;
 
+    // The complement of the first branch, at this node's level: after
+    // `a` false, `a` must be true; after `a` true or must-be-true, false.
     uint32_t a = node.pt.atom;
     TruthValue v = I.values[a];
-    if (node.pt.negative) {
-        // Complement of `not a`: a must be true.
+    if (node.pt.first == TV_FALSE) {
         if (v == TV_FALSE) return false;
         if (v == TV_UNDEFINED) assign(I, a, TV_MUST_BE_TRUE);
     } else {
@@ -295,12 +347,9 @@ bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
     }
     if (!Propagate(I)) return false;
 
-    bool timed = OptionStatsLevel > 1;
-    if (timed) ptTimer.start();
-    bool found = findPT(node.floor, I, node.pt);
-    if (timed) ptTimer.stop();
-    if (!found) {
-        foundModelCandidate(I);
+    bool inconsistent = false;
+    if (!nextPT(node, I, false, inconsistent)) {
+        if (!inconsistent) foundModelCandidate(I);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "core/aggregate.h"
 #include "driver/messages.h"
+#include "driver/options.h"
 #include "generate/generator.h"
 
 MODEL_GENERATOR::MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAKCONSTRAINTS& weakConstraints,
@@ -35,8 +36,17 @@ MODEL_GENERATOR::MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAK
       aggregateFunctionCount(aggregateFunctionCount),
       heuristicSequence(std::move(heuristicSequence)),
       combinationSequence(std::move(combinationSequence)),
-      propagationCounters(maxLevel)
+      heuristic(this->heuristicSequence, this->combinationSequence),
+      propagationCounters(maxLevel),
+      literalCounters(maxLevel),
+      complementCounters(maxLevel)
 {
+    // Callers that leave the sequences empty get the defaults; a
+    // combination missing for a criterion uses --combinecomplpt=.
+    if (this->heuristicSequence.empty()) this->heuristicSequence = DEFAULT_HEURISTIC_SEQUENCE;
+    while (this->combinationSequence.size() < this->heuristicSequence.size())
+        this->combinationSequence.push_back(OptionHeuristicsCombineComplementaryPT);
+
     std::string error;
     if (!program.build(groundRules, groundConstraints, groundWeakConstraints, error)) {
         std::cout.flush();
@@ -143,6 +153,10 @@ void MODEL_GENERATOR::buildStructures()
     supportMarks.assign(atomCount, 0);
     gusPendingBody.assign(ruleCount, 0);
     gusWaiting.assign(ruleCount, 0);
+    positivePTHandled.assign(atomCount, 0);
+    negativePTHandled.assign(atomCount, 0);
+    binaryOccurrencesIfTrue.assign(atomCount, 0);
+    binaryOccurrencesIfFalse.assign(atomCount, 0);
     propagationQueue.reserve(atomCount * 2 + 16);
     buildAggregates();
     readyRules.reserve(ruleCount);
