@@ -188,8 +188,9 @@ bool GreaterEqualHeuristic::validIndex(unsigned index)
 
 void GreaterEqualHeuristic::checkSequence(const std::vector<unsigned>& sequence)
 {
+    // Reported as the comparison itself would: 1017 compares as 17.
     for (unsigned index : sequence)
-        if (!validIndex(index)) invalidIndex(index);
+        if (!validIndex(index)) invalidIndex(index % 1000);
 }
 
 int GreaterEqualHeuristic::compareByIndex(unsigned index, const HeuristicCounters& x, const HeuristicCounters& y) const
@@ -267,9 +268,16 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned c, const Heur
         };
         return sign(sub(value(x), value(y)));
     }
-    CombineHeuristics(c, x, left);
-    CombineHeuristics(c, y, right);
-    return compareCounters(index, left, right);
+    return compareCounters(index, combined(c, x), combined(c, y));
+}
+
+const WIDE_COUNTERS& GreaterEqualHeuristic::combined(unsigned c, const HeuristicItem& item)
+{
+    if (item.combinedWith != static_cast<int64_t>(c)) {
+        CombineHeuristics(c, item, item.combined);
+        item.combinedWith = c;
+    }
+    return item.combined;
 }
 
 int GreaterEqualHeuristic::compare(const HeuristicItem& x, const HeuristicItem& y) const

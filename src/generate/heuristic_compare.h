@@ -10,17 +10,6 @@
 #include "generate/heuristic_counters.h"
 #include "generate/heuristic_item.h"
 
-// The counters of a literal combined with those of its complement. Products
-// of counts do not fit the counters' own int fields, so every field is 64
-// bits wide and the arithmetic saturates.
-struct WIDE_COUNTERS {
-    int64_t mbtEliminated = 0, mbt2Eliminated = 0, mbt3Eliminated = 0;
-    int64_t mbtIntroduced = 0, mbt2Introduced = 0, mbt3Introduced = 0;
-    int64_t rulesSatisfied = 0, criticalRulesSatisfied = 0, rulesReduced = 0, atomsDerived = 0;
-    int64_t nonHcfRulesTrueBodyTrueHead = 0, trueInNonHcfComponents = 0;
-    std::vector<int64_t> costAfterLookahead, weakSatisfiedPerLevel;  // empty without levels
-};
-
 class GreaterEqualHeuristic {
 public:
     // Both sequences are read through references; `combination` may be
@@ -33,7 +22,8 @@ public:
     // An index the comparison table knows (index + 1000 reverses one).
     static bool validIndex(unsigned index);
     // Writes "<index>: Invalid heuristic comparison index." and ends the run
-    // with status 1 at the first unknown index of the sequence.
+    // with status 1 at the first unknown index of the sequence (an index
+    // of 1000 or more shows as the index it reverses).
     static void checkSequence(const std::vector<unsigned>& sequence);
 
     // One criterion on two counter records: positive when x is better,
@@ -46,6 +36,8 @@ public:
     static int64_t CombineHeuristics(unsigned combination, int64_t a, int64_t b);
     // Field by field (per-level arrays level by level) into `out`.
     static void CombineHeuristics(unsigned combination, const HeuristicItem& item, WIDE_COUNTERS& out);
+    // The same, kept in the item until another combination is asked for.
+    static const WIDE_COUNTERS& combined(unsigned combination, const HeuristicItem& item);
     bool exactlyOneHCHasNoMBTEliminated(unsigned combination, const HeuristicItem& x, const HeuristicItem& y) const;
 
     // The whole sequence: the first criterion that tells x and y apart
@@ -58,5 +50,4 @@ public:
 private:
     const std::vector<unsigned>& sequence;
     const std::vector<unsigned>& combination;
-    mutable WIDE_COUNTERS left, right;  // scratch for combined counters
 };

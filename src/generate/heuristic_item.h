@@ -5,8 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "generate/heuristic_counters.h"
+
+// The counters of a literal combined with those of its complement. Products
+// of counts do not fit the counters' own int fields, so every field is 64
+// bits wide and the arithmetic saturates.
+struct WIDE_COUNTERS {
+    int64_t mbtEliminated = 0, mbt2Eliminated = 0, mbt3Eliminated = 0;
+    int64_t mbtIntroduced = 0, mbt2Introduced = 0, mbt3Introduced = 0;
+    int64_t rulesSatisfied = 0, criticalRulesSatisfied = 0, rulesReduced = 0, atomsDerived = 0;
+    int64_t nonHcfRulesTrueBodyTrueHead = 0, trueInNonHcfComponents = 0;
+    std::vector<int64_t> costAfterLookahead, weakSatisfiedPerLevel;  // empty without levels
+};
 
 struct HeuristicItem {
     uint32_t atom = 0;
@@ -14,4 +26,9 @@ struct HeuristicItem {
     bool hasComplement = false;  // `complement` holds the lookahead on the complement
     HeuristicCounters counters;    // lookahead on the literal itself
     HeuristicCounters complement;  // lookahead on its complement, when hasComplement
+
+    // The last combination of the two records, kept because an item is
+    // compared many times while the list is built; -1 when none is kept.
+    mutable int64_t combinedWith = -1;
+    mutable WIDE_COUNTERS combined;
 };

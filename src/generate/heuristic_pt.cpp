@@ -147,6 +147,7 @@ void HeuristicPT::insertIntoCache(uint32_t atom, bool negative, const HeuristicC
     item.counters = *counters;
     item.hasComplement = complement != nullptr;
     if (complement) item.complement = *complement;
+    item.combinedWith = -1;
     const GreaterEqualHeuristic& heuristic = generator->heuristic;
     size_t size = count - head;
     if (size == 0 || heuristic.compare(item, items[count - 1]) < 0) {

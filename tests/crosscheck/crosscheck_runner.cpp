@@ -5,8 +5,11 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST|weak|aggregates] [--failures DIR] [--timeout SEC]
-//        [--options "KELTO OPTIONS"] [--scale N]
+//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
+//        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
+// The search classes (search, headcycle, nonground, companies, qbf,
+// minimal, classics) also require every answer set to be printed once.
+// Options separated by "|" are taken in turn, one set per seed.
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +26,8 @@
 
 #include "program_generator.h"
 #include "aggregate_programs.h"
+#include "query_crosscheck.h"
+#include "search_programs.h"
 #include "weak_crosscheck.h"
 
 namespace {
@@ -74,31 +79,35 @@ ANSWER_SET splitAtoms(const std::string& text, char separator)
 }
 
 // Our output: one "{...}" line per answer set (with "Best model: " before
-// it when weak constraints exist).
-bool parseOurs(const std::string& out, std::set<ANSWER_SET>& sets)
+// it when weak constraints exist). Returns the number of such lines.
+size_t parseOurs(const std::string& out, std::set<ANSWER_SET>& sets)
 {
     std::istringstream in(out);
     std::string line;
+    size_t lines = 0;
     while (std::getline(in, line)) {
         size_t open = line.find('{');
         if (open == std::string::npos || line.back() != '}') continue;
         sets.insert(splitAtoms(line.substr(open + 1, line.size() - open - 2), ','));
+        ++lines;
     }
-    return true;
+    return lines;
 }
 
 // The peer's output: "Answer: k" followed by a line of blank-separated
 // atoms; "UNSATISFIABLE" for none.
-bool parsePeer(const std::string& out, std::set<ANSWER_SET>& sets)
+bool parsePeer(const std::string& out, std::set<ANSWER_SET>& sets, size_t& answers)
 {
     std::istringstream in(out);
     std::string line;
     bool complete = false;
+    answers = 0;
     while (std::getline(in, line)) {
         if (line.rfind("Answer:", 0) == 0) {
             std::string atoms;
             std::getline(in, atoms);
             sets.insert(splitAtoms(atoms, ' '));
+            ++answers;
         }
         if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
     }
@@ -119,6 +128,60 @@ std::string show(const std::set<ANSWER_SET>& sets)
 void write(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
+}
+
+// The classes aimed at the search, each a generator of one program per seed.
+using SEARCH_GENERATOR = GENERATED_PROGRAM (*)(uint64_t seed, int scale);
+
+GENERATED_PROGRAM anySearchProgram(uint64_t seed, int scale)
+{
+    return generateSearchProgram(seed, static_cast<SEARCH_KIND>(seed % SK_KINDS), scale);
+}
+
+GENERATED_PROGRAM headCycleProgram(uint64_t seed, int scale)
+{
+    return generateSearchProgram(seed, SK_HEADCYCLE, scale);
+}
+
+GENERATED_PROGRAM classicProgram(uint64_t seed, int scale)
+{
+    switch (seed % 3) {
+    case 0: return generateStrategicCompanies(seed, scale);
+    case 1: return generateQbf(seed, scale);
+    default: return generateMinimalModels(seed, scale);
+    }
+}
+
+SEARCH_GENERATOR searchClass(const std::string& name)
+{
+    static const std::pair<const char*, SEARCH_GENERATOR> table[] = {
+        {"search", anySearchProgram},
+        {"headcycle", headCycleProgram},
+        {"nonground", generateNongroundSearchProgram},
+        {"companies", generateStrategicCompanies},
+        {"qbf", generateQbf},
+        {"minimal", generateMinimalModels},
+        {"classics", classicProgram},
+    };
+    for (const auto& [text, generator] : table)
+        if (name == text) return generator;
+    return nullptr;
+}
+
+// "A|B|C": the options of the seed's turn.
+std::string optionsFor(const std::string& options, unsigned long seed)
+{
+    std::vector<std::string> sets;
+    std::string current;
+    for (char c : options + "|") {
+        if (c != '|') {
+            current += c;
+            continue;
+        }
+        sets.push_back(current);
+        current.clear();
+    }
+    return sets[seed % sets.size()];
 }
 
 }  // namespace
@@ -145,12 +208,16 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "queries" && !kelto.empty())
+        return runQueryCrosscheck(QUERY_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
     bool aggregates = classNames == "aggregates";
-    unsigned classes = aggregates ? PC_ALL : parseProgramClasses(classNames);
+    SEARCH_GENERATOR search = searchClass(classNames);
+    unsigned classes = aggregates || search ? PC_ALL : parseProgramClasses(classNames);
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates] [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS\"] [--scale N]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|queries]"
+                     " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                   << std::endl;
         return 2;
     }
@@ -167,6 +234,7 @@ int main(int argc, char** argv)
     unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
         GENERATED_PROGRAM program = aggregates ? generateAggregateProgram(seed, static_cast<int>(scale))
+                                    : search   ? search(seed, static_cast<int>(scale))
                                                : PROGRAM_GENERATOR(seed, classes, static_cast<int>(scale)).generate();
         write(ours, program.ours);
         write(peer, program.peer);
@@ -174,14 +242,18 @@ int main(int argc, char** argv)
         // than smaller ones and take long: they are skipped.
         RUN b = run(limit + clingo + " -n " + std::to_string(MAX_ANSWER_SETS + 1) + " --verbose=1 " + peer + " 2>&1");
         std::set<ANSWER_SET> x, y;
-        bool peerDone = parsePeer(b.output, y);
-        if (y.size() > MAX_ANSWER_SETS) {
+        size_t peerAnswers = 0;
+        bool peerDone = parsePeer(b.output, y, peerAnswers);
+        if (peerAnswers > MAX_ANSWER_SETS) {
             ++skipped;
             continue;
         }
-        RUN a = run(limit + kelto + " -silent " + options + " " + ours + " 2>&1");
-        parseOurs(a.output, x);
-        if (a.status == 0 && peerDone && x == y) {
+        RUN a = run(limit + kelto + " -silent " + optionsFor(options, seed) + " " + ours + " 2>&1");
+        size_t printed = parseOurs(a.output, x);
+        // The search classes print no hidden atoms: an answer set printed
+        // twice was found twice.
+        bool once = !search || printed == x.size();
+        if (a.status == 0 && peerDone && x == y && once) {
             ++passed;
             empty += x.empty();
             continue;

@@ -1,0 +1,153 @@
+#!/bin/sh
+# Writes the search workloads in both syntaxes, PREFIX.kelto.lp for Kelto
+# and PREFIX.clingo.lp for clingo, so that both solve the same problem:
+#   queens N PREFIX                     n-queens, with variables
+#   colour NODES EDGES SEED PREFIX      3-colouring of a random graph, with variables
+#   companies COMPANIES SEED PREFIX [C] strategic companies (head cycles), with variables;
+#                                       with C, only answer sets in which company C is strategic
+#   qbf EXISTS FORALL TERMS SEED PREFIX ∃X∀Y over a random DNF, by saturation, variable-free
+#   ground-queens N PREFIX              n-queens, variable-free
+#   ground-colour NODES EDGES SEED PREFIX  3-colouring, variable-free
+# Random choices use their own generator (Park-Miller), so that every awk
+# writes the same instance for the same seed.
+set -e
+kind=$1
+shift
+
+# awk prelude: rnd(n) draws 0..n-1 from the seed in the variable `seed`.
+RANDOM_AWK='
+function rnd(n) { state = (state * 16807) % 2147483647; return int(state / 2147483647 * n) }
+BEGIN { state = seed * 7919 + 17; if (state % 2147483647 == 0) state = 1; rnd(2); rnd(2) }
+'
+
+write() {
+    # $1 prefix; program text on standard input with "V" for disjunction.
+    # #maxint is ours alone: the peer reads its line as a comment.
+    text=$(cat)
+    printf '%s\n' "$text" | sed 's/ V / v /g' > "$1.kelto.lp"
+    printf '%s\n' "$text" | sed 's/ V / ; /g; s/^#maxint/%#maxint/' > "$1.clingo.lp"
+}
+
+case $kind in
+queens)
+    n=$1
+    write "$2" <<EOF
+#maxint = $((2 * n + 2)).
+row(1..$n).
+q(X,Y) V nq(X,Y) :- row(X), row(Y).
+hasq(X) :- q(X,Y).
+:- row(X), not hasq(X).
+:- q(X,Y1), q(X,Y2), Y1 < Y2.
+:- q(X1,Y), q(X2,Y), X1 < X2.
+:- q(X1,Y1), q(X2,Y2), X1 < X2, S = X1 + Y1, S = X2 + Y2.
+:- q(X1,Y1), q(X2,Y2), X1 < X2, D = X1 + Y2, D = X2 + Y1.
+EOF
+    ;;
+colour)
+    nodes=$1 edges=$2 seed=$3
+    {
+        printf 'col(r). col(g). col(b).\n'
+        printf 'c(X,r) V c(X,g) V c(X,b) :- node(X).\n'
+        printf ':- edge(X,Y), c(X,C), c(Y,C).\n'
+        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (v = 0; v < nodes; v++) printf "node(%d).\n", v
+            while (count < edges) {
+                a = rnd(nodes); b = rnd(nodes)
+                if (a == b) continue
+                if (a > b) { t = a; a = b; b = t }
+                if ((a, b) in seen) continue
+                seen[a, b] = 1; count++
+                printf "edge(%d,%d).\n", a, b
+            }
+        }'
+    } | write "$4"
+    ;;
+companies)
+    # Each product has two to four producers, every third company is
+    # controlled by two to four others; a company that produces or
+    # controls with strategic partners is strategic itself.
+    companies=$1 seed=$2 query=$4
+    {
+        printf 'strat(Y1) V strat(Y2) V strat(Y3) V strat(Y4) :- produced_by(P,Y1,Y2,Y3,Y4).\n'
+        printf 'strat(W) :- controlled_by(W,X1,X2,X3,X4), strat(X1), strat(X2), strat(X3), strat(X4).\n'
+        awk -v n="$companies" -v seed="$seed" "$RANDOM_AWK"'
+        function pick4(exclude,   k, m, i, j, c) {
+            m = 2 + rnd(3)
+            for (i = 1; i <= m; i++) {
+                do { c = rnd(n); dup = (c == exclude); for (j = 1; j < i; j++) if (chosen[j] == c) dup = 1 } while (dup)
+                chosen[i] = c
+            }
+            for (i = m + 1; i <= 4; i++) chosen[i] = chosen[m]
+            return sprintf("c%d,c%d,c%d,c%d", chosen[1], chosen[2], chosen[3], chosen[4])
+        }
+        BEGIN {
+            for (p = 0; p < 2 * n; p++) printf "produced_by(p%d,%s).\n", p, pick4(-1)
+            for (w = 0; w < n; w += 3) printf "controlled_by(c%d,%s).\n", w, pick4(w)
+        }'
+        if [ -n "$query" ]; then printf ':- not strat(%s).\n' "$query"; fi
+    } | write "$3"
+    ;;
+qbf)
+    # ∃x ∀y: some term of the DNF holds. Guessing y and deriving w from a
+    # true term, w saturates every y: a candidate survives the minimality
+    # check only when every assignment of y makes a term true.
+    exists=$1 forall=$2 terms=$3 seed=$4
+    awk -v ne="$exists" -v na="$forall" -v nt="$terms" -v seed="$seed" "$RANDOM_AWK"'
+    function sign() { return rnd(2) ? "" : "n" }
+    # k distinct variables of prefix p among n, with random signs, in the
+    # order drawn (awks differ in the order they evaluate arguments).
+    function literals(p, n, k,   i, j, v, dup, out) {
+        for (i = 1; i <= k; i++) {
+            do { v = rnd(n); dup = 0; for (j = 1; j < i; j++) if (drawn[j] == v) dup = 1 } while (dup)
+            drawn[i] = v
+            out = out (i > 1 ? ", " : "") sign() p v
+        }
+        return out
+    }
+    BEGIN {
+        for (i = 0; i < ne; i++) printf "x%d V nx%d.\n", i, i
+        for (i = 0; i < na; i++) printf "y%d V ny%d.\ny%d :- w.\nny%d :- w.\n", i, i, i, i
+        # Two existential and three universal literals per term.
+        for (t = 0; t < nt; t++) {
+            e = literals("x", ne, 2)
+            printf "w :- %s, %s.\n", e, literals("y", na, 3)
+        }
+        printf ":- not w.\n"
+    }' | write "$5"
+    ;;
+ground-queens)
+    n=$1
+    awk -v n="$n" '
+    BEGIN {
+        for (i = 0; i < n; i++) for (j = 0; j < n; j++) printf "q_%d_%d V nq_%d_%d.\nrow_%d :- q_%d_%d.\n", i, j, i, j, i, i, j
+        for (i = 0; i < n; i++) printf ":- not row_%d.\n", i
+        for (a = 0; a < n * n; a++) for (b = a + 1; b < n * n; b++) {
+            i = int(a / n); j = a % n; k = int(b / n); l = b % n
+            d1 = i - k; d2 = j - l
+            if (d1 < 0) d1 = -d1
+            if (d2 < 0) d2 = -d2
+            if (i == k || j == l || d1 == d2) printf ":- q_%d_%d, q_%d_%d.\n", i, j, k, l
+        }
+    }' | write "$2"
+    ;;
+ground-colour)
+    nodes=$1 edges=$2 seed=$3
+    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+    BEGIN {
+        for (v = 0; v < nodes; v++) printf "c_%d_r V c_%d_g V c_%d_b.\n", v, v, v
+        while (count < edges) {
+            a = rnd(nodes); b = rnd(nodes)
+            if (a == b) continue
+            if (a > b) { t = a; a = b; b = t }
+            if ((a, b) in seen) continue
+            seen[a, b] = 1; count++
+            printf ":- c_%d_r, c_%d_r.\n:- c_%d_g, c_%d_g.\n:- c_%d_b, c_%d_b.\n", a, b, a, b, a, b
+        }
+    }' | write "$4"
+    ;;
+*)
+    echo "usage: workloads.sh queens|colour|companies|qbf|ground-queens|ground-colour ARGS... PREFIX" >&2
+    exit 2
+    ;;
+esac
