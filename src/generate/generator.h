@@ -34,7 +34,7 @@ struct RULE_COUNTERS {
 };
 
 struct CONSTRAINT_COUNTERS {
-    uint32_t satisfied;         // 1 when a literal is false
+    uint32_t satisfied;         // 1 when a literal is false (weak constraints; constraints keep constraintSatisfied)
     uint32_t undefinedPosBody;  // positive literals whose atom is undefined
     uint32_t undefinedNegBody;  // negated literals whose atom is undefined
 };
@@ -139,6 +139,10 @@ private:
     // Counters and their trails.
     std::vector<RULE_COUNTERS> ruleCounters;
     std::vector<CONSTRAINT_COUNTERS> constraintCounters, weakCounters;
+    // Per constraint: a literal is false. Kept apart from the counters, in
+    // a byte each, because every atom made false marks all its constraints.
+    std::vector<uint8_t> constraintSatisfied;
+    FLAG_TRAIL satisfiedTrail;
     std::vector<uint32_t> potentiallySupportingRules;
     STACK<uint32_t> counterTrail, supportTrail;
     STACK<int64_t> aggregateTrail;
@@ -207,6 +211,10 @@ private:
     {
         saveCounter(location);
         location = value;
+    }
+    [[gnu::always_inline]] void satisfyConstraint(uint32_t c)
+    {
+        satisfiedTrail.set(constraintSatisfied.data(), c, recursionLevel);
     }
     uint32_t openLiterals(const RULE_COUNTERS& c) const
     {

@@ -55,7 +55,7 @@ void MODEL_GENERATOR::initialiseBinaryClauseOccurrences(uint32_t a, bool negativ
     auto constraints = [&](const OCCURRENCES& list) {
         for (const uint32_t* it = list.begin(a); it != list.end(a); ++it) {
             const CONSTRAINT_COUNTERS& k = cc[*it];
-            if (k.satisfied == 0 && k.undefinedPosBody + k.undefinedNegBody == 2) ++n;
+            if (!constraintSatisfied[*it] && k.undefinedPosBody + k.undefinedNegBody == 2) ++n;
         }
     };
     if (!negative) {

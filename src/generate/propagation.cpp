@@ -100,6 +100,7 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     // Local bases: the trails' growth cannot move these arrays.
     RULE_COUNTERS* rc = ruleCounters.data();
     CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    const uint8_t* cs = constraintSatisfied.data();
     CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (isAggregateAtom[a]) PropagateFalseAggregate(a, I);
@@ -108,9 +109,8 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
-        setCounter(k.satisfied, 1);
+        if (cs[*it]) continue;
+        satisfyConstraint(*it);
         ++hc.rulesSatisfied;
         ++hc.criticalRulesSatisfied;
     }
@@ -141,8 +141,8 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
         if (k.undefinedHead == 0) ++hc.rulesReduced;
     }
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
+        if (cs[*it]) continue;
         CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
         setCounter(k.undefinedNegBody, k.undefinedNegBody - 1);
         if (!constraintStep(*it, I)) return false;
     }
@@ -161,6 +161,7 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
     // Local bases: the trails' growth cannot move these arrays.
     RULE_COUNTERS* rc = ruleCounters.data();
     CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    const uint8_t* cs = constraintSatisfied.data();
     CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (isAggregateAtom[a]) PropagateMustBeTrueAggregate(a, I);
@@ -169,9 +170,8 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
-        setCounter(k.satisfied, 1);
+        if (cs[*it]) continue;
+        satisfyConstraint(*it);
         ++hc.rulesSatisfied;
         ++hc.criticalRulesSatisfied;
     }
@@ -198,8 +198,8 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
         if (k.satisfied == 0 && k.undefinedPosBody - k.mbtPosBody + k.undefinedNegBody == 0) ++hc.rulesReduced;
     }
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+        if (cs[*it]) continue;
         CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!constraintStep(*it, I)) return false;
     }
@@ -232,6 +232,7 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
 {
     // Local bases: the trails' growth cannot move these arrays.
     CONSTRAINT_COUNTERS* cc = constraintCounters.data();
+    const uint8_t* cs = constraintSatisfied.data();
     CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
     if (!isAggregateAtom[a] && !PropagateInAggregate(a, I, true)) return false;
@@ -240,9 +241,8 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it)
         if (!headBecameTrue(*it, a, I)) return false;
     for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
-        setCounter(k.satisfied, 1);
+        if (cs[*it]) continue;
+        satisfyConstraint(*it);
         ++hc.rulesSatisfied;
         ++hc.criticalRulesSatisfied;
     }
@@ -254,8 +254,8 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!positiveBodyAtomBecameTrue(*it, I, false)) return false;
     for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+        if (cs[*it]) continue;
         CONSTRAINT_COUNTERS& k = cc[*it];
-        if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!constraintStep(*it, I)) return false;
     }

@@ -88,6 +88,7 @@ void MODEL_GENERATOR::run()
 void MODEL_GENERATOR::undoAll(GINTERPRET& I)
 {
     counterTrail.undo(-1);
+    satisfiedTrail.undo(constraintSatisfied.data(), -1);
     supportTrail.undo(-1);
     aggregateTrail.undo(-1);
     I.changes.clear();
@@ -304,6 +305,7 @@ void MODEL_GENERATOR::closeLevel(GINTERPRET& I, const LEVEL_MARKS& marks)
         I.cost.weights[level] = old;
     }
     counterTrail.undo(recursionLevel);
+    satisfiedTrail.undo(constraintSatisfied.data(), recursionLevel);
     supportTrail.undo(recursionLevel);
     aggregateTrail.undo(recursionLevel);
     while (checkAtomList.size() > marks.checkAtoms) {

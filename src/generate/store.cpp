@@ -148,6 +148,7 @@ void MODEL_GENERATOR::buildStructures()
     ruleCounters.assign(ruleCount, RULE_COUNTERS{});
     ruleInHCFComponent.assign(ruleCount, 1);
     constraintCounters.assign(program.constraints.size(), CONSTRAINT_COUNTERS{});
+    constraintSatisfied.assign(program.constraints.size(), 0);
     weakCounters.assign(program.weakConstraints.size(), CONSTRAINT_COUNTERS{});
     potentiallySupportingRules.assign(atomCount, 0);
     supportMarks.assign(atomCount, 0);
@@ -249,17 +250,19 @@ bool MODEL_GENERATOR::initialiseConstraints(const GINTERPRET& I)
         const FLAT_CONSTRAINT& c = program.constraints[n];
         CONSTRAINT_COUNTERS& k = constraintCounters[n];
         k = CONSTRAINT_COUNTERS{};
+        uint8_t satisfied = 0;
         for (uint32_t i = c.pos; i < c.neg; ++i) {
             TruthValue v = I.values[ca[i]];
             if (v == TV_UNDEFINED) ++k.undefinedPosBody;
-            else if (v == TV_FALSE) k.satisfied = 1;
+            else if (v == TV_FALSE) satisfied = 1;
         }
         for (uint32_t i = c.neg; i < c.end; ++i) {
             TruthValue v = I.values[ca[i]];
             if (v == TV_UNDEFINED) ++k.undefinedNegBody;
-            else if (v != TV_FALSE) k.satisfied = 1;
+            else if (v != TV_FALSE) satisfied = 1;
         }
-        if (!k.satisfied && k.undefinedPosBody == 0 && k.undefinedNegBody == 0) ok = false;
+        constraintSatisfied[n] = satisfied;
+        if (!satisfied && k.undefinedPosBody == 0 && k.undefinedNegBody == 0) ok = false;
     }
     return ok;
 }
@@ -304,6 +307,7 @@ void MODEL_GENERATOR::done()
     checkAtoms.reset();
     checkAtomList.clear();
     counterTrail.clear();
+    satisfiedTrail.clear();
     supportTrail.clear();
     aggregateTrail.clear();
     resetAggregates();

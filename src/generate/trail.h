@@ -4,6 +4,7 @@
 // something below it changes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 template <class T>
@@ -56,5 +57,54 @@ private:
     }
 
     std::vector<ELEMENT> elements;
+    int level = -1;
+};
+
+// Trail of flags that only go from 0 to 1 while a level is open, such as
+// "this constraint has a false literal": only the index is kept, and
+// undoing clears the flag. Level markers are written lazily as in STACK.
+class FLAG_TRAIL {
+public:
+    [[gnu::always_inline]] void set(uint8_t* flags, uint32_t index, int recursionLevel)
+    {
+        flags[index] = 1;
+        if (level != recursionLevel) {
+            if (recursionLevel <= 0) return;
+            openLevels(recursionLevel);
+        }
+        elements.push_back(index);
+    }
+
+    // Clears every flag set above level L.
+    void undo(uint8_t* flags, int L)
+    {
+        if (L >= level) return;
+        while (!elements.empty()) {
+            uint32_t e = elements.back();
+            elements.pop_back();
+            if (!(e & MARK)) flags[e] = 0;
+            else if (static_cast<int>(e & ~MARK) == L + 1) break;
+        }
+        level = L;
+    }
+
+    void clear()
+    {
+        elements.clear();
+        level = -1;
+    }
+
+private:
+    static constexpr uint32_t MARK = 0x80000000u;  // indices stay below it
+
+    [[gnu::noinline]] void openLevels(int recursionLevel)
+    {
+        while (level < recursionLevel) {
+            ++level;
+            elements.push_back(MARK | static_cast<uint32_t>(level));
+        }
+    }
+
+    std::vector<uint32_t> elements;
     int level = -1;
 };

@@ -32,7 +32,7 @@ bool MODEL_GENERATOR::ComputeWellFounded(GINTERPRET& I)
         }
     for (uint32_t c = 0; c < program.constraints.size(); ++c) {
         const CONSTRAINT_COUNTERS& k = constraintCounters[c];
-        if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody > 1) continue;
+        if (constraintSatisfied[c] || k.undefinedPosBody + k.undefinedNegBody > 1) continue;
         if (!Propagate_DeriveFromConstraint(program.constraints[c], k, program.constraintAtoms, I)) {
             clearQueues();
             return false;
