@@ -212,9 +212,10 @@ private:
         saveCounter(location);
         location = value;
     }
-    [[gnu::always_inline]] void satisfyConstraint(uint32_t c)
+    // Marks the constraints in [begin, end) satisfied; returns how many were not yet.
+    [[gnu::always_inline]] uint32_t satisfyConstraints(const uint32_t* begin, const uint32_t* end)
     {
-        satisfiedTrail.set(constraintSatisfied.data(), c, recursionLevel);
+        return satisfiedTrail.setAll(constraintSatisfied.data(), begin, end, recursionLevel);
     }
     uint32_t openLiterals(const RULE_COUNTERS& c) const
     {

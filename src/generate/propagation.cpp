@@ -108,11 +108,10 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
 
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
-    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        if (cs[*it]) continue;
-        satisfyConstraint(*it);
-        ++hc.rulesSatisfied;
-        ++hc.criticalRulesSatisfied;
+    {
+        uint32_t satisfied = satisfyConstraints(posConstraintOccurrences.begin(a), posConstraintOccurrences.end(a));
+        hc.rulesSatisfied += satisfied;
+        hc.criticalRulesSatisfied += satisfied;
     }
     for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) weakSatisfied(*it);
 
@@ -169,11 +168,10 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
 
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
-    for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        if (cs[*it]) continue;
-        satisfyConstraint(*it);
-        ++hc.rulesSatisfied;
-        ++hc.criticalRulesSatisfied;
+    {
+        uint32_t satisfied = satisfyConstraints(negConstraintOccurrences.begin(a), negConstraintOccurrences.end(a));
+        hc.rulesSatisfied += satisfied;
+        hc.criticalRulesSatisfied += satisfied;
     }
     for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) weakSatisfied(*it);
 
@@ -240,11 +238,10 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it)
         if (!headBecameTrue(*it, a, I)) return false;
-    for (const uint32_t* it = negConstraintOccurrences.begin(a); it != negConstraintOccurrences.end(a); ++it) {
-        if (cs[*it]) continue;
-        satisfyConstraint(*it);
-        ++hc.rulesSatisfied;
-        ++hc.criticalRulesSatisfied;
+    {
+        uint32_t satisfied = satisfyConstraints(negConstraintOccurrences.begin(a), negConstraintOccurrences.end(a));
+        hc.rulesSatisfied += satisfied;
+        hc.criticalRulesSatisfied += satisfied;
     }
     for (const uint32_t* it = negWeakOccurrences.begin(a); it != negWeakOccurrences.end(a); ++it) weakSatisfied(*it);
     if (!isAggregateAtom[a]) {

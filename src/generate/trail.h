@@ -65,23 +65,45 @@ private:
 // undoing clears the flag. Level markers are written lazily as in STACK.
 class FLAG_TRAIL {
 public:
-    [[gnu::always_inline]] void set(uint8_t* flags, uint32_t index, int recursionLevel)
+    // Sets the flags of every index in [begin, end) and returns how many
+    // were not set before. Branch-free: which flags are already set is
+    // as good as random, and a mispredicted branch per index costs more
+    // than an extra store.
+    uint32_t setAll(uint8_t* flags, const uint32_t* begin, const uint32_t* end, int recursionLevel)
     {
-        flags[index] = 1;
-        if (level != recursionLevel) {
-            if (recursionLevel <= 0) return;
-            openLevels(recursionLevel);
+        uint32_t added = 0;
+        if (recursionLevel <= 0) {
+            // Level 0 is never undone: nothing to keep.
+            for (const uint32_t* it = begin; it != end; ++it) {
+                added += flags[*it] ^ 1;
+                flags[*it] = 1;
+            }
+            return added;
         }
-        elements.push_back(index);
+        if (level != recursionLevel) openLevels(recursionLevel);
+        size_t need = top + static_cast<size_t>(end - begin);
+        if (elements.size() < need) elements.resize(need * 2 + 64);
+        uint32_t* out = elements.data();
+        size_t t = top;
+        for (const uint32_t* it = begin; it != end; ++it) {
+            uint32_t index = *it;
+            uint32_t fresh = flags[index] ^ 1;
+            flags[index] = 1;
+            out[t] = index;
+            t += fresh;
+            added += fresh;
+        }
+        top = t;
+        return added;
     }
 
     // Clears every flag set above level L.
     void undo(uint8_t* flags, int L)
     {
         if (L >= level) return;
-        while (!elements.empty()) {
-            uint32_t e = elements.back();
-            elements.pop_back();
+        const uint32_t* data = elements.data();
+        while (top > 0) {
+            uint32_t e = data[--top];
             if (!(e & MARK)) flags[e] = 0;
             else if (static_cast<int>(e & ~MARK) == L + 1) break;
         }
@@ -90,7 +112,7 @@ public:
 
     void clear()
     {
-        elements.clear();
+        top = 0;
         level = -1;
     }
 
@@ -101,10 +123,12 @@ private:
     {
         while (level < recursionLevel) {
             ++level;
-            elements.push_back(MARK | static_cast<uint32_t>(level));
+            if (elements.size() <= top) elements.resize(2 * top + 64);
+            elements[top++] = MARK | static_cast<uint32_t>(level);
         }
     }
 
-    std::vector<uint32_t> elements;
+    std::vector<uint32_t> elements;  // [0, top) in use
+    size_t top = 0;
     int level = -1;
 };
