@@ -2,6 +2,7 @@
 // program or of one component goes to the satisfiability solver, whose
 // models are unfounded sets. Only what the linear reduction leaves over in
 // a program with head cycles gets here.
+#include "check/check_aggregates.h"
 #include "check/check_steps.h"
 #include "check/satz.h"
 #include "driver/messages.h"
@@ -55,11 +56,40 @@ bool ExecuteInnerMCAlgorithm(const CHECK_PROGRAM& program, const GINTERPRET& I, 
     return innerCheck(program, I, checkAtoms, U, sizeOfU, algorithm);
 }
 
+namespace {
+
+// The monolithic check once some aggregate literal depends on U.
+bool monolithicWithAggregates(CHECK_GRAPH* depgraph, const GRULES& rules, const GINTERPRET& I,
+                              const GATOMSET& checkAtoms, bool reduceFirst, int algorithm, CHECK_AGGREGATES& aggs,
+                              GATOMSET& U, unsigned sizeOfU)
+{
+    if (reduceFirst) {
+        bool exact = true;
+        reduceWithAggregates(rules, I, aggs, U, sizeOfU, exact);
+        if (sizeOfU == 0) return true;
+        bool headCycleFree = algorithm == static_cast<int>(MC_LINEAR) || (depgraph && graphIsHCF(*depgraph));
+        if (headCycleFree && exact) return false;
+    } else if (algorithm != static_cast<int>(MC_SAT)) {
+        InternalError("model check");
+    }
+    return innerCheckWithAggregates(rules, I, checkAtoms, aggs, U, sizeOfU);
+}
+
+}  // namespace
+
 bool IsUnfoundedFree_Monolithic(CHECK_GRAPH* depgraph, const GRULES& rules, const GINTERPRET& I,
                                 const GATOMSET& checkAtoms, bool reduceFirst, int algorithm)
 {
     GATOMSET U;
     unsigned sizeOfU = buildCandidateSet(I, U);
+    if (aggregatesExist()) {
+        CHECK_AGGREGATES& aggs = checkAggregates();
+        bool dependsOnU = aggs.collect(rules, I, U);
+        bool stable = dependsOnU && monolithicWithAggregates(depgraph, rules, I, checkAtoms, reduceFirst, algorithm,
+                                                             aggs, U, sizeOfU);
+        aggs.release();
+        if (dependsOnU) return stable;
+    }
     if (reduceFirst) {
         reduceToFixpoint(rules, I, U, sizeOfU);
         if (sizeOfU == 0) return true;

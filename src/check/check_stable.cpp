@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "check/check.h"
+#include "check/check_aggregates.h"
 #include "check/check_steps.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -37,10 +38,22 @@ bool IsComponentStable(CHECK_GRAPH& depgraph, const GINTERPRET& I, const GATOMSE
             U.add(a);
             ++sizeOfU;
         }
-    reduceToFixpoint(program, I, U, sizeOfU);
-    bool stable = sizeOfU == 0 ||
-                  (componentIsCyclic(depgraph, component) && componentIsDisjunctive(depgraph, component) &&
-                   ExecuteInnerMCAlgorithm(program, I, checkAtoms, U, sizeOfU, algorithm));
+    bool stable;
+    CHECK_AGGREGATES& aggs = checkAggregates();
+    if (aggregatesExist() && aggs.collect(program, I, U)) {
+        // Without an exact reduction, what remains need not be unfounded.
+        bool exact = true;
+        reduceWithAggregates(program, I, aggs, U, sizeOfU, exact);
+        bool headCycle = componentIsCyclic(depgraph, component) && componentIsDisjunctive(depgraph, component);
+        if (algorithm != MC_SAT) InternalError("model check");
+        stable = sizeOfU == 0 || ((headCycle || !exact) && innerCheckWithAggregates(program, I, checkAtoms, aggs, U, sizeOfU));
+    } else {
+        reduceToFixpoint(program, I, U, sizeOfU);
+        stable = sizeOfU == 0 ||
+                 (componentIsCyclic(depgraph, component) && componentIsDisjunctive(depgraph, component) &&
+                  ExecuteInnerMCAlgorithm(program, I, checkAtoms, U, sizeOfU, algorithm));
+    }
+    aggs.release();
     for (unsigned a : atoms) U.remove(a);
     return stable;
 }
@@ -49,6 +62,13 @@ bool IsUnfoundedFree_Reduct(const GRULES& rules, const GINTERPRET& I, const GATO
 {
     GATOMSET U;
     unsigned sizeOfU = buildCandidateSet(I, U);
+    // The reduct drops aggregate literals; once one depends on U the whole
+    // program is checked at once instead.
+    if (aggregatesExist()) {
+        bool dependsOnU = checkAggregates().collect(rules, I, U);
+        checkAggregates().release();
+        if (dependsOnU) return IsUnfoundedFree_Monolithic(nullptr, rules, I, checkAtoms, true, static_cast<int>(MC_SAT));
+    }
     reduceToFixpoint(rules, I, U, sizeOfU);
 
     // The true head atoms of each relevant rule, depending on its positive

@@ -4,6 +4,9 @@
 // is process-wide and the solver is not re-entrant.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/ginterpret.h"
 #include "core/program.h"
 
@@ -15,6 +18,12 @@
 // of U). On an unsatisfiable instance out is left untouched.
 bool run_satz(const GRULES& rules, const GCONSTRAINTS& constraints, const GATOMSET& U, GATOMSET* out);
 
+// The same solver on clauses given directly: variables 0 .. variables-1,
+// each clause a run of literals (v + 1 for v true, -(v + 1) for v false)
+// ended by 0. On satisfiable, model[v] is 1 exactly for the variables
+// assigned true (one left free may take either value).
+bool run_satz_clauses(int variables, const std::vector<int>& clauses, std::vector<uint8_t>& model);
+
 namespace satz {
 
 // Builds the instance and runs the initial unit propagation. varOf (one entry
@@ -23,6 +32,13 @@ namespace satz {
 // failing initial propagation).
 int build_simple_sat_instance(const GRULES& rules, const GCONSTRAINTS& constraints, const GATOMSET& U,
                               unsigned* varOf);
+
+// Builds an instance from clauses as run_satz_clauses takes them; 1, or -1
+// as above.
+int build_clause_instance(int variables, const std::vector<int>& clauses);
+// What both builders share once the clauses are in place: occurrence lists,
+// cell initialisation and the initial unit propagation.
+int finishInstance(bool emptyClause);
 
 // The search on a built instance. Returns 1 when every clause is satisfied.
 int dpl();

@@ -108,6 +108,11 @@ int build_simple_sat_instance(const GRULES& rules, const GCONSTRAINTS& constrain
         closeClause(begin, keep);
         emptyClause = emptyClause || (keep && sat.pool.size() == begin + 1);
     }
+    return finishInstance(emptyClause);
+}
+
+int finishInstance(bool emptyClause)
+{
     // A clause without literals can never be satisfied.
     if (emptyClause) return -1;
 
@@ -137,20 +142,70 @@ int build_simple_sat_instance(const GRULES& rules, const GCONSTRAINTS& constrain
     return 1;
 }
 
+int build_clause_instance(int variables, const std::vector<int>& clauses)
+{
+    NB_VAR = variables;
+    sat.start.clear();
+    sat.pool.clear();
+    LiteralMark.assign(2 * static_cast<size_t>(NB_VAR), 0);
+    bool emptyClause = false;
+    int clause = 1;
+    size_t begin = 0;
+    bool keep = true;
+    for (int literal : clauses) {
+        if (literal == 0) {
+            closeClause(begin, keep);
+            emptyClause = emptyClause || (keep && sat.pool.size() == begin + 1);
+            ++clause;
+            begin = sat.pool.size();
+            keep = true;
+            continue;
+        }
+        int v = literal > 0 ? literal - 1 : -literal - 1;
+        int l = literal > 0 ? v : v + NB_VAR;
+        int opposite = literal > 0 ? v + NB_VAR : v;
+        if (!keep || LiteralMark[l] == clause) continue;
+        if (LiteralMark[opposite] == clause) {
+            keep = false;
+            continue;
+        }
+        LiteralMark[l] = clause;
+        sat.pool.push_back(l);
+    }
+    return finishInstance(emptyClause);
+}
+
+namespace {
+
+// Runs the search on a built instance; true when every clause is satisfied.
+bool solveBuilt()
+{
+    // What the initial propagation fixed is never undone.
+    VARIABLE_STACK.fill = CLAUSE_STACK.fill = MANAGEDCLAUSE_STACK.fill = 0;
+    T_SEUIL = NB_VAR / 6;
+    dpl();
+    return CLAUSE_STACK.fill == NB_CLAUSE;
+}
+
+}  // namespace
+
 }  // namespace satz
+
+bool run_satz_clauses(int variables, const std::vector<int>& clauses, std::vector<uint8_t>& model)
+{
+    using namespace satz;
+    if (build_clause_instance(variables, clauses) == -1 || !solveBuilt()) return false;
+    model.assign(static_cast<size_t>(variables), 0);
+    for (int v = 0; v < variables; ++v) model[v] = var_state[v] == 0 && var_current_value[v] == 1;
+    return true;
+}
 
 bool run_satz(const GRULES& rules, const GCONSTRAINTS& constraints, const GATOMSET& U, GATOMSET* out)
 {
     using namespace satz;
     if (AtomVariable.size() < GATOMSET::SIZE) AtomVariable.resize(GATOMSET::SIZE);
     unsigned* varOf = AtomVariable.data();
-    if (build_simple_sat_instance(rules, constraints, U, varOf) == -1) return false;
-
-    // What the initial propagation fixed is never undone.
-    VARIABLE_STACK.fill = CLAUSE_STACK.fill = MANAGEDCLAUSE_STACK.fill = 0;
-    T_SEUIL = NB_VAR / 6;
-    dpl();
-    if (CLAUSE_STACK.fill != NB_CLAUSE) return false;
+    if (build_simple_sat_instance(rules, constraints, U, varOf) == -1 || !solveBuilt()) return false;
 
     // A variable left free is not in the set: its value cell may hold what a
     // look-ahead, or an earlier instance, wrote there.

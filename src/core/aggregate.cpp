@@ -396,6 +396,9 @@ void AGGREGATEATOM::moveToHashes()
     auto key = std::make_tuple(function->type, function->setIndex, function->lo, function->hi);
     auto [it, inserted] = functionIndexOf.try_emplace(key, static_cast<unsigned>(table.size()));
     if (inserted) {
+        std::vector<AGGVALUE*> bounds;
+        function->boundLocations(bounds);
+        for (AGGVALUE* b : bounds) function->groundBounds.push_back(*b);
         table.emplace_back(function.release());
         ++aggregateFunctionsCount;
     }

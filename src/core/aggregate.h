@@ -38,6 +38,9 @@ public:
     std::unique_ptr<AGGREGATESET> set;       // ground set, or null
     AGGVALUE lo = 0, hi = 0;
     int type = COUNT;
+    // The bounds as grounding left them (boundLocations order), recorded
+    // when the function enters the table; the search narrows the live ones.
+    std::vector<AGGVALUE> groundBounds;
 
     AGGREGATEFUNCTION() = default;
     AGGREGATEFUNCTION(int type, TERMS locals, std::vector<TLITERAL<ATOM>> conj);
