@@ -10,7 +10,8 @@
 
 namespace {
 
-std::vector<uint8_t> AggregateFlag;  // per atom: 1 aggregate atom, 0 not
+std::vector<const ATOM*> FlaggedAtom;  // per atom: the atom its flag below is for
+std::vector<uint8_t> AggregateFlag;     // per atom: 1 aggregate atom, 0 not
 std::vector<int32_t> LiteralSlot;    // per atom and sign: 1 + literal index, 0 none
 
 AGGVALUE elementValueOf(const TERM& t) { return t.isInt() ? t.getInt() : 1; }
@@ -144,10 +145,18 @@ bool aggregatesExist() { return !AGGREGATEATOM::i2hAggregateFunctionTable.empty(
 
 bool isAggregateAtom(unsigned a)
 {
-    // The atom table only grows, and an entry never changes.
-    for (unsigned i = static_cast<unsigned>(AggregateFlag.size()); i < GATOM::size(); ++i)
-        AggregateFlag.push_back(GATOM::fromIndex(i).isAggregate() ? 1 : 0);
-    return a < AggregateFlag.size() && AggregateFlag[a];
+    // A flag per atom saves reaching the atom itself; it is valid as long
+    // as the table holds the same atom at that index.
+    if (a >= FlaggedAtom.size()) {
+        FlaggedAtom.resize(GATOM::size(), nullptr);
+        AggregateFlag.resize(GATOM::size(), 0);
+    }
+    const ATOM* atom = GATOM::i2hTable[a];
+    if (FlaggedAtom[a] != atom) {
+        FlaggedAtom[a] = atom;
+        AggregateFlag[a] = atom->isAggregate() ? 1 : 0;
+    }
+    return AggregateFlag[a];
 }
 
 CHECK_AGGREGATES& checkAggregates()
