@@ -8,7 +8,7 @@
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
 // The search classes (search, headcycle, nonground, companies, qbf,
-// minimal, classics) also require every answer set to be printed once.
+// minimal, classics, aggcycles) also require every answer set to be printed once.
 // Options separated by "|" are taken in turn, one set per seed.
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "program_generator.h"
+#include "aggregate_cycle_programs.h"
 #include "aggregate_programs.h"
 #include "query_crosscheck.h"
 #include "search_programs.h"
@@ -162,6 +163,7 @@ SEARCH_GENERATOR searchClass(const std::string& name)
         {"qbf", generateQbf},
         {"minimal", generateMinimalModels},
         {"classics", classicProgram},
+        {"aggcycles", generateAggregateCycleProgram},
     };
     for (const auto& [text, generator] : table)
         if (name == text) return generator;
@@ -216,7 +218,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|queries]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                   << std::endl;
         return 2;
