@@ -243,6 +243,9 @@ void GreaterEqualHeuristic::CombineHeuristics(unsigned c, const HeuristicItem& i
     };
     levels(x.costAfterLookahead, y.costAfterLookahead, out.costAfterLookahead);
     levels(x.weakSatisfiedPerLevel, y.weakSatisfiedPerLevel, out.weakSatisfiedPerLevel);
+    out.combinedNet[0] = CombineHeuristics(c, net(x), net(y));
+    out.combinedNet[1] = CombineHeuristics(c, net2(x), net2(y));
+    out.combinedNet[2] = CombineHeuristics(c, net3(x), net3(y));
 }
 
 bool GreaterEqualHeuristic::exactlyOneHCHasNoMBTEliminated(unsigned c, const HeuristicItem& x,
@@ -257,18 +260,14 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned c, const Heur
                                           const HeuristicItem& y) const
 {
     if (index >= 1000) return -compareByIndex(index - 1000, c, x, y);
+    const WIDE_COUNTERS& a = combined(c, x);
+    const WIDE_COUNTERS& b = combined(c, y);
     if (index <= 5) {
         // The net values themselves are combined, not their parts.
-        if (index % 2 == 1 && exactlyOneHCHasNoMBTEliminated(c, x, y)) return 0;
-        auto value = [&](const HeuristicItem& item) {
-            unsigned kind = index / 2;
-            int64_t a = kind == 0 ? net(item.counters) : kind == 1 ? net2(item.counters) : net3(item.counters);
-            int64_t b = kind == 0 ? net(item.complement) : kind == 1 ? net2(item.complement) : net3(item.complement);
-            return CombineHeuristics(c, a, b);
-        };
-        return sign(sub(value(x), value(y)));
+        if (index % 2 == 1 && (a.mbtEliminated == 0) != (b.mbtEliminated == 0)) return 0;
+        return sign(sub(a.combinedNet[index / 2], b.combinedNet[index / 2]));
     }
-    return compareCounters(index, combined(c, x), combined(c, y));
+    return compareCounters(index, a, b);
 }
 
 const WIDE_COUNTERS& GreaterEqualHeuristic::combined(unsigned c, const HeuristicItem& item)

@@ -18,6 +18,9 @@ struct WIDE_COUNTERS {
     int64_t rulesSatisfied = 0, criticalRulesSatisfied = 0, rulesReduced = 0, atomsDerived = 0;
     int64_t nonHcfRulesTrueBodyTrueHead = 0, trueInNonHcfComponents = 0;
     std::vector<int64_t> costAfterLookahead, weakSatisfiedPerLevel;  // empty without levels
+    // The net eliminations (plain, by two supports, by three) of the two
+    // records combined as numbers: not the net of the combined fields.
+    int64_t combinedNet[3] = {0, 0, 0};
 };
 
 struct HeuristicItem {
