@@ -19,7 +19,7 @@ seconds() {
     end=$(date +%s.%N)
     # clingo ends with 10, 20 or 30 when it solved the problem.
     case $status in
-    0 | 10 | 20 | 30) echo "$end - $start" | bc -l | xargs printf '%.2f' ;;
+    0 | 10 | 20 | 30) awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }' ;;
     124) echo timeout ;;
     *) echo "failed($status)" ;;
     esac
@@ -27,9 +27,9 @@ seconds() {
 
 ratio() {
     case $1 in
-    timeout) echo ">$(echo "$limit / $2" | bc -l | xargs printf '%.0f')" ;;
+    timeout) awk -v a="$limit" -v b="$2" 'BEGIN { printf ">%.0f", a / b }' ;;
     failed*) echo - ;;
-    *) echo "$1 / $2" | bc -l | xargs printf '%.1f' ;;
+    *) awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }' ;;
     esac
 }
 
@@ -41,8 +41,7 @@ compare() {
     s=$(seconds "$kelto" -OH- -silent -n="$models" "$file.kelto.lp")
     c=$(seconds clingo -q -n "$models" "$file.clingo.lp")
     # Below the timer's resolution the ratio says nothing.
-    cr=$c
-    [ "$(echo "$c < 0.01" | bc -l)" = 1 ] && cr=0.01
+    cr=$(awk -v c="$c" 'BEGIN { print (c + 0 < 0.01) ? 0.01 : c }')
     printf '%-34s %9s %9s %8s %8s %8s\n' "$name" "$d" "$s" "$c" "$(ratio "$d" "$cr")" "$(ratio "$s" "$cr")"
 }
 
@@ -64,10 +63,8 @@ for n in 30 36 42; do
     $workloads companies $n 1 "$work/sc$n"
     compare "companies-$n all" 0 "$work/sc$n"
 done
-for seed in 1 2 3 4; do
-    $workloads companies 400 $seed "$work/scq$seed" c$seed
-    compare "companies-400 c$seed strategic" 1 "$work/scq$seed"
-done
+$workloads colour 2000 4000 1 "$work/c2000"
+compare "3-colour 2000/4000 (easy, large)" 1 "$work/c2000"
 for seed in 1 2 3 4; do
     $workloads qbf 30 20 150 $seed "$work/qbf30_$seed"
     compare "2qbf 30/20/150 seed $seed" 1 "$work/qbf30_$seed"
