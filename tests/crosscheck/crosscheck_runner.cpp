@@ -27,57 +27,14 @@
 #include "program_generator.h"
 #include "aggregate_cycle_programs.h"
 #include "aggregate_programs.h"
+#include "peer_process.h"
 #include "query_crosscheck.h"
 #include "search_programs.h"
 #include "weak_crosscheck.h"
 
 namespace {
 
-using ANSWER_SET = std::vector<std::string>;  // sorted atoms
 constexpr size_t MAX_ANSWER_SETS = 2000;
-
-struct RUN {
-    std::string output;
-    int status = -1;
-};
-
-RUN run(const std::string& command)
-{
-    RUN r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-// Splits "a, b(1,2), -c" (separator ',') or "a b(1,2) -c" (separator
-// ' ') into atoms, never inside parentheses or quotes.
-ANSWER_SET splitAtoms(const std::string& text, char separator)
-{
-    ANSWER_SET atoms;
-    std::string current;
-    int depth = 0;
-    bool quoted = false;
-    for (char c : text) {
-        bool outside = depth == 0 && !quoted;
-        if (outside && (c == separator || c == ' ')) {
-            if (!current.empty()) atoms.push_back(current);
-            current.clear();
-            continue;
-        }
-        if (c == '"') quoted = !quoted;
-        else if (!quoted && c == '(') ++depth;
-        else if (!quoted && c == ')') --depth;
-        current += c;
-    }
-    if (!current.empty()) atoms.push_back(current);
-    std::sort(atoms.begin(), atoms.end());
-    return atoms;
-}
 
 // Our output: one "{...}" line per answer set (with "Best model: " before
 // it when weak constraints exist). Returns the number of such lines.

@@ -16,49 +16,10 @@
 #include <sstream>
 #include <vector>
 
+#include "peer_process.h"
 #include "search_programs.h"
 
 namespace {
-
-using ANSWER_SET = std::vector<std::string>;  // sorted atoms
-
-struct RUN {
-    std::string output;
-    int status = -1;
-};
-
-RUN run(const std::string& command)
-{
-    RUN r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-ANSWER_SET splitAtoms(const std::string& text, char separator)
-{
-    ANSWER_SET atoms;
-    std::string current;
-    int depth = 0;
-    for (char c : text) {
-        if (depth == 0 && (c == separator || c == ' ')) {
-            if (!current.empty()) atoms.push_back(current);
-            current.clear();
-            continue;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        current += c;
-    }
-    if (!current.empty()) atoms.push_back(current);
-    std::sort(atoms.begin(), atoms.end());
-    return atoms;
-}
 
 // The peer's answers, in order; `complete` when it reported the end.
 std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)

@@ -20,11 +20,11 @@
 #include <sstream>
 #include <vector>
 
+#include "peer_process.h"
 #include "weak_programs.h"
 
 namespace {
 
-using ANSWER_SET = std::vector<std::string>;       // sorted atoms
 using COST_MAP = std::map<uint64_t, uint64_t>;     // level -> thousandths, no zero entries
 constexpr size_t MAX_MODELS = 2000;
 
@@ -34,44 +34,6 @@ struct MODEL {
     std::string prefix;  // "Best model: ", "Current model [maybe not optimal]: " or ""
     bool hasCost = false;
 };
-
-struct RUN {
-    std::string output;
-    int status = -1;
-};
-
-RUN run(const std::string& command)
-{
-    RUN r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-ANSWER_SET splitAtoms(const std::string& text, char separator)
-{
-    ANSWER_SET atoms;
-    std::string current;
-    int depth = 0;
-    for (char c : text) {
-        if (depth == 0 && (c == separator || c == ' ')) {
-            if (!current.empty()) atoms.push_back(current);
-            current.clear();
-            continue;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        current += c;
-    }
-    if (!current.empty()) atoms.push_back(current);
-    std::sort(atoms.begin(), atoms.end());
-    return atoms;
-}
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 

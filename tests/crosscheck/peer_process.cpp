@@ -1,0 +1,43 @@
+// Child processes and atom lists for the cross-checks; see peer_process.h.
+#include "peer_process.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+
+RUN run(const std::string& command)
+{
+    RUN r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+ANSWER_SET splitAtoms(const std::string& text, char separator)
+{
+    ANSWER_SET atoms;
+    std::string current;
+    int depth = 0;
+    bool quoted = false;
+    for (char c : text) {
+        bool outside = depth == 0 && !quoted;
+        if (outside && (c == separator || c == ' ')) {
+            if (!current.empty()) atoms.push_back(current);
+            current.clear();
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        else if (!quoted && c == '(') ++depth;
+        else if (!quoted && c == ')') --depth;
+        current += c;
+    }
+    if (!current.empty()) atoms.push_back(current);
+    std::sort(atoms.begin(), atoms.end());
+    return atoms;
+}

@@ -1,0 +1,20 @@
+// Running a solver as a child process and reading atoms from its output:
+// shared by every cross-check, which all compare what two solvers print.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using ANSWER_SET = std::vector<std::string>;  // sorted atoms
+
+struct RUN {
+    std::string output;
+    int status = -1;  // -1 when the command could not run or did not exit
+};
+
+// Runs `command` through the shell and collects its standard output.
+RUN run(const std::string& command);
+
+// Splits "a, b(1,2), -c" (separator ',') or "a b(1,2) -c" (separator
+// ' ') into sorted atoms, never inside parentheses or quotes.
+ANSWER_SET splitAtoms(const std::string& text, char separator);
