@@ -131,6 +131,18 @@ private:
     OCCURRENCES headOccurrences, posBodyOccurrences, negBodyOccurrences;
     std::vector<uint32_t> posBodySameComponentEnd;  // front part: rules with a head atom in the atom's component
     OCCURRENCES posConstraintOccurrences, negConstraintOccurrences;
+    // Constraints of two positive literals (`:- a, b.`) are the bulk of many
+    // programs and need no counters: whether one is satisfied or forces its
+    // other atom false follows from the other atom's value. Per entry of
+    // posConstraintOccurrences: the other atom of such a constraint, else
+    // NO_PARTNER. The other constraints, and the partners alone, are also
+    // listed apart for the pass that marks constraints satisfied.
+    static constexpr uint32_t NO_PARTNER = UINT32_MAX;
+    std::vector<uint32_t> posConstraintPartner;
+    OCCURRENCES generalPosConstraints, binaryPosPartners;
+    // Per atom: its becoming false has been propagated (so the binary
+    // constraints it occurs in count as satisfied). Cleared when undone.
+    std::vector<uint8_t> falseDone;
     OCCURRENCES posWeakOccurrences, negWeakOccurrences;
     std::vector<uint8_t> isAggregateAtom;
     std::vector<uint8_t> inNonHcfComponent;  // per atom: its component is cyclic and disjunctive
@@ -202,6 +214,7 @@ private:
 
     // Construction and set-up (store.cpp).
     void buildStructures();
+    void buildBinaryConstraints();
 
     // Assignment with bookkeeping (propagation.cpp).
     void assign(GINTERPRET& I, uint32_t atom, TruthValue value);
@@ -239,6 +252,7 @@ private:
     bool supportLoss(uint32_t atom, GINTERPRET& I);
     bool supportByTrueBody(uint32_t rule, GINTERPRET& I);
     bool constraintStep(uint32_t constraint, GINTERPRET& I);
+    bool positiveConstraintsStep(uint32_t atom, GINTERPRET& I, CONSTRAINT_COUNTERS* cc, const uint8_t* cs);
     void noteRuleReady(uint32_t rule);
 
     // Aggregates (aggregates.cpp).
@@ -296,7 +310,7 @@ private:
     // Lookahead and PTs (lookahead.cpp).
     bool isHeadPT(uint32_t atom, const GINTERPRET& I) const;
     bool isBodyPT(uint32_t atom, const GINTERPRET& I) const;
-    void initialiseBinaryClauseOccurrences(uint32_t atom, bool negative);
+    void initialiseBinaryClauseOccurrences(uint32_t atom, bool negative, const GINTERPRET& I);
     bool Lookahead(uint32_t atom, bool assumeFalse, bool assumeTrue, GINTERPRET& I);
     bool LookaheadPropagate(GINTERPRET& I);
     bool CalculateHeuristicValue(uint32_t atom, bool negative, GINTERPRET& I, HeuristicCounters* literalOut,

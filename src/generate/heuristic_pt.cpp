@@ -46,8 +46,8 @@ bool HeuristicPT::createPTs()
             if (J.values[a] != TV_UNDEFINED) continue;
             bool headPT = !g.positivePTHandled[a] && g.isHeadPT(a, J);
             bool bodyPT = !g.negativePTHandled[a] && g.isBodyPT(a, J);
-            if (headPT) g.initialiseBinaryClauseOccurrences(a, false);
-            if (bodyPT) g.initialiseBinaryClauseOccurrences(a, true);
+            if (headPT) g.initialiseBinaryClauseOccurrences(a, false, J);
+            if (bodyPT) g.initialiseBinaryClauseOccurrences(a, true, J);
             if (headPT || bodyPT) {
                 ++n;
                 s += uint64_t(g.binaryOccurrencesIfTrue[a]) + g.binaryOccurrencesIfFalse[a];

@@ -41,7 +41,7 @@ bool MODEL_GENERATOR::isBodyPT(uint32_t a, const GINTERPRET& I) const
 // Counts the statements with exactly two open literals that assuming the
 // PT would shorten to one: a head PT makes its atom true (positive body
 // occurrences shrink), a body PT makes it false (heads, negated bodies).
-void MODEL_GENERATOR::initialiseBinaryClauseOccurrences(uint32_t a, bool negative)
+void MODEL_GENERATOR::initialiseBinaryClauseOccurrences(uint32_t a, bool negative, const GINTERPRET& I)
 {
     const RULE_COUNTERS* rc = ruleCounters.data();
     const CONSTRAINT_COUNTERS* cc = constraintCounters.data();
@@ -60,7 +60,18 @@ void MODEL_GENERATOR::initialiseBinaryClauseOccurrences(uint32_t a, bool negativ
     };
     if (!negative) {
         rules(posBodyOccurrences);
-        constraints(posConstraintOccurrences);
+        // With everything propagated and `a` undefined, `:- a, b.` is
+        // unsatisfied with two open literals exactly when b is undefined.
+        const uint32_t* partner = posConstraintPartner.data() + posConstraintOccurrences.offset(a);
+        for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a);
+             ++it, ++partner) {
+            if (*partner != NO_PARTNER) {
+                n += I.values[*partner] == TV_UNDEFINED;
+                continue;
+            }
+            const CONSTRAINT_COUNTERS& k = cc[*it];
+            if (!constraintSatisfied[*it] && k.undefinedPosBody + k.undefinedNegBody == 2) ++n;
+        }
         binaryOccurrencesIfTrue[a] += n;
     } else {
         rules(headOccurrences);

@@ -12,6 +12,10 @@ public:
     const uint32_t* end(uint32_t atom) const { return items.data() + start[atom + 1]; }
     uint32_t size(uint32_t atom) const { return start[atom + 1] - start[atom]; }
     bool empty(uint32_t atom) const { return start[atom + 1] == start[atom]; }
+    // Position of the atom's first statement in the flat array, for arrays
+    // kept parallel to it.
+    uint32_t offset(uint32_t atom) const { return start[atom]; }
+    uint32_t total() const { return static_cast<uint32_t>(items.size()); }
 
     // Two-pass construction: count(atom) for every occurrence, then
     // allocate(), then add(atom, statement) for the same occurrences.

@@ -103,13 +103,18 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     const uint8_t* cs = constraintSatisfied.data();
     CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
+    falseDone[a] = 1;
     if (isAggregateAtom[a]) PropagateFalseAggregate(a, I);
     else if (!PropagateInAggregate(a, I, false)) return false;
 
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!Propagate_RuleBecomesSatisfiedByBody(*it, I)) return false;
     {
-        uint32_t satisfied = satisfyConstraints(posConstraintOccurrences.begin(a), posConstraintOccurrences.end(a));
+        uint32_t satisfied = satisfyConstraints(generalPosConstraints.begin(a), generalPosConstraints.end(a));
+        // `:- a, b.` was satisfied already when b's falsity was propagated.
+        const uint8_t* done = falseDone.data();
+        for (const uint32_t* it = binaryPosPartners.begin(a); it != binaryPosPartners.end(a); ++it)
+            satisfied += done[*it] ^ 1u;
         hc.rulesSatisfied += satisfied;
         hc.criticalRulesSatisfied += satisfied;
     }
@@ -195,12 +200,7 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(uint32_t a, GINTERPRET& I)
         if (openLiterals(k) < 2 && !Propagate_DeriveFromRule(r, I)) return false;
         if (k.satisfied == 0 && k.undefinedPosBody - k.mbtPosBody + k.undefinedNegBody == 0) ++hc.rulesReduced;
     }
-    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        if (cs[*it]) continue;
-        CONSTRAINT_COUNTERS& k = cc[*it];
-        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
-        if (!constraintStep(*it, I)) return false;
-    }
+    if (!positiveConstraintsStep(a, I, cc, cs)) return false;
     for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
         CONSTRAINT_COUNTERS& k = wc[*it];
         if (k.satisfied) continue;
@@ -250,17 +250,37 @@ bool MODEL_GENERATOR::PropagatePositiveFromUndefined(uint32_t a, GINTERPRET& I)
     }
     for (const uint32_t* it = posBodyOccurrences.begin(a); it != posBodyOccurrences.end(a); ++it)
         if (!positiveBodyAtomBecameTrue(*it, I, false)) return false;
-    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
-        if (cs[*it]) continue;
-        CONSTRAINT_COUNTERS& k = cc[*it];
-        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
-        if (!constraintStep(*it, I)) return false;
-    }
+    if (!positiveConstraintsStep(a, I, cc, cs)) return false;
     for (const uint32_t* it = posWeakOccurrences.begin(a); it != posWeakOccurrences.end(a); ++it) {
         CONSTRAINT_COUNTERS& k = wc[*it];
         if (k.satisfied) continue;
         setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
         if (!weakStep(*it, I)) return false;
+    }
+    return true;
+}
+
+// The constraints in which `a` occurs positively, once `a` is true or
+// must-be-true. In `:- a, b.` the other atom b must be false: if b is true
+// or must-be-true the constraint is violated (when b's own event is still
+// queued, its propagation would find that; failing now is the same).
+bool MODEL_GENERATOR::positiveConstraintsStep(uint32_t a, GINTERPRET& I, CONSTRAINT_COUNTERS* cc,
+                                              const uint8_t* cs)
+{
+    const uint32_t* partner = posConstraintPartner.data() + posConstraintOccurrences.offset(a);
+    for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a);
+         ++it, ++partner) {
+        uint32_t b = *partner;
+        if (b != NO_PARTNER) {
+            TruthValue v = I.values[b];
+            if (v == TV_UNDEFINED) assign(I, b, TV_FALSE);
+            else if (v != TV_FALSE) return false;
+            continue;
+        }
+        if (cs[*it]) continue;
+        CONSTRAINT_COUNTERS& k = cc[*it];
+        setCounter(k.undefinedPosBody, k.undefinedPosBody - 1);
+        if (!constraintStep(*it, I)) return false;
     }
     return true;
 }

@@ -144,6 +144,7 @@ void MODEL_GENERATOR::buildStructures()
     };
     fill(program.constraints, program.constraintAtoms, posConstraintOccurrences, negConstraintOccurrences);
     fill(program.weakConstraints, program.weakAtoms, posWeakOccurrences, negWeakOccurrences);
+    buildBinaryConstraints();
 
     ruleCounters.assign(ruleCount, RULE_COUNTERS{});
     ruleInHCFComponent.assign(ruleCount, 1);
@@ -161,6 +162,40 @@ void MODEL_GENERATOR::buildStructures()
     propagationQueue.reserve(atomCount * 2 + 16);
     buildAggregates();
     readyRules.reserve(ruleCount);
+}
+
+// The partner of every two-atom positive constraint, per occurrence, and the
+// lists that separate such constraints from the others.
+void MODEL_GENERATOR::buildBinaryConstraints()
+{
+    const std::vector<uint32_t>& ca = program.constraintAtoms;
+    auto partnerOf = [&](uint32_t n, uint32_t atom) {
+        const FLAT_CONSTRAINT& c = program.constraints[n];
+        if (c.neg - c.pos != 2 || c.end != c.neg || ca[c.pos] == ca[c.pos + 1]) return NO_PARTNER;
+        return ca[c.pos] == atom ? ca[c.pos + 1] : ca[c.pos];
+    };
+    posConstraintPartner.assign(posConstraintOccurrences.total(), NO_PARTNER);
+    generalPosConstraints.reset(atomCount);
+    binaryPosPartners.reset(atomCount);
+    for (uint32_t a = 0; a < atomCount; ++a) {
+        uint32_t base = posConstraintOccurrences.offset(a);
+        for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+            uint32_t partner = partnerOf(*it, a);
+            posConstraintPartner[base + (it - posConstraintOccurrences.begin(a))] = partner;
+            if (partner == NO_PARTNER) generalPosConstraints.count(a);
+            else binaryPosPartners.count(a);
+        }
+    }
+    generalPosConstraints.allocate();
+    binaryPosPartners.allocate();
+    for (uint32_t a = 0; a < atomCount; ++a) {
+        uint32_t base = posConstraintOccurrences.offset(a);
+        for (const uint32_t* it = posConstraintOccurrences.begin(a); it != posConstraintOccurrences.end(a); ++it) {
+            uint32_t partner = posConstraintPartner[base + (it - posConstraintOccurrences.begin(a))];
+            if (partner == NO_PARTNER) generalPosConstraints.add(a, *it);
+            else binaryPosPartners.add(a, partner);
+        }
+    }
 }
 
 bool MODEL_GENERATOR::initialiseLinearDataStructures(GINTERPRET& I)
@@ -264,6 +299,9 @@ bool MODEL_GENERATOR::initialiseConstraints(const GINTERPRET& I)
         constraintSatisfied[n] = satisfied;
         if (!satisfied && k.undefinedPosBody == 0 && k.undefinedNegBody == 0) ok = false;
     }
+    // What starts false counts as propagated, as the flags above take it.
+    falseDone.assign(atomCount, 0);
+    for (uint32_t a = 0; a < atomCount; ++a) falseDone[a] = I.values[a] == TV_FALSE;
     return ok;
 }
 
