@@ -12,6 +12,12 @@ bool* CheckUnfoundedSetKnownOut = nullptr;
 
 namespace {
 
+// Scratch of innerCheck, reused from call to call.
+std::vector<unsigned> VariableOf;  // atom -> 1-based variable, 0 outside U
+std::vector<GATOM> Candidates;
+std::vector<int> Clauses;
+std::vector<uint8_t> Model;
+
 void reportUnfoundedSet()
 {
     if (CheckUnfoundedSetKnownOut) *CheckUnfoundedSetKnownOut = true;
@@ -26,13 +32,15 @@ bool innerCheck(const P& program, const GINTERPRET& I, const GATOMSET& checkAtom
     if (sizeOfU == 0) return true;
     if (algorithm != MC_SAT) InternalError("model check");
 
-    GRULES newRules;
-    GCONSTRAINTS newConstraints;
-    if (TransformAllRules(program, I, checkAtoms, U, newRules, newConstraints) == 0) {
+    // One variable per atom of U, in ascending atom order.
+    if (VariableOf.size() < GATOMSET::SIZE) VariableOf.resize(GATOMSET::SIZE);
+    int variables = 0;
+    for (unsigned a = 0; a < GATOMSET::SIZE; ++a) VariableOf[a] = U.contains(a) ? static_cast<unsigned>(++variables) : 0;
+    if (TransformAllRulesToClauses(program, I, checkAtoms, U, VariableOf.data(), Candidates, Clauses) == 0) {
         // No rule can support an atom of U at all, so U is unfounded, and
         // so is {a} for any atom a of U with unproven support.
         if (CheckUnfoundedSetOut) {
-            const std::vector<GATOM>& candidates = newRules.front().head;
+            const std::vector<GATOM>& candidates = Candidates;
             if (candidates.empty()) {
                 *CheckUnfoundedSetOut = U;
             } else {
@@ -43,8 +51,15 @@ bool innerCheck(const P& program, const GINTERPRET& I, const GATOMSET& checkAtom
         }
         return false;
     }
-    bool unfoundedSetExists = run_satz(newRules, newConstraints, U, CheckUnfoundedSetOut);
-    if (unfoundedSetExists && CheckUnfoundedSetOut) reportUnfoundedSet();
+    bool unfoundedSetExists = run_satz_clauses(variables, Clauses, Model);
+    if (unfoundedSetExists && CheckUnfoundedSetOut) {
+        for (unsigned a = 0; a < GATOMSET::SIZE; ++a) {
+            unsigned v = VariableOf[a];
+            if (v != 0 && Model[v - 1]) CheckUnfoundedSetOut->add(a);
+            else CheckUnfoundedSetOut->remove(a);
+        }
+        reportUnfoundedSet();
+    }
     return !unfoundedSetExists;
 }
 

@@ -72,6 +72,17 @@ template <class P>
 unsigned TransformAllRules(const P& program, const GINTERPRET& I, const GATOMSET& checkAtoms, const GATOMSET& U,
                            GRULES& newRules, GCONSTRAINTS& newConstraints);
 
+// The same instance as TransformAllRules, written straight as solver
+// clauses (run_satz_clauses form, variable of atom a = varOf[a], 1-based):
+// the clauses of transformed rules in program order, then those of
+// transformed constraints, exactly as the solver would build them from the
+// rule vectors. candidates receives the atoms of the first clause.
+// Returns the number of relevant rules.
+template <class P>
+unsigned TransformAllRulesToClauses(const P& program, const GINTERPRET& I, const GATOMSET& checkAtoms,
+                                    const GATOMSET& U, const unsigned* varOf, std::vector<GATOM>& candidates,
+                                    std::vector<int>& clauses);
+
 // True when program has no unfounded subset of U (of size sizeOfU) that
 // contains a check or must-be-true atom. Every atom of U must head a rule
 // of program (true of the cyclic components it is used for). Writes a

@@ -39,8 +39,11 @@ void firstRuleAtoms(const CHECK_PROGRAM& program, const GINTERPRET& I, const GAT
 
 }  // namespace
 
-bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& U, RULE_FACTORY<GRULE>& factory,
-                        bool forSatisfiability)
+namespace {
+
+// The rule can constrain an unfounded subset of U: no body literal false, no
+// positive body atom in its own head, every true head atom in U, and one.
+bool transformedRuleApplies(const GRULE& rule, const GINTERPRET& I, const GATOMSET& U)
 {
     const GCONJUNCTION& body = rule.body;
     for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
@@ -55,7 +58,18 @@ bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& 
         if (!U.contains(h.getIndex())) return false;
         anyTrueHead = true;
     }
-    if (!anyTrueHead) return false;
+    return anyTrueHead;
+}
+
+std::vector<int> ConstraintClauses;  // scratch of TransformAllRulesToClauses
+
+}  // namespace
+
+bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& U, RULE_FACTORY<GRULE>& factory,
+                        bool forSatisfiability)
+{
+    if (!transformedRuleApplies(rule, I, U)) return false;
+    const GCONJUNCTION& body = rule.body;
 
     if (forSatisfiability) {
         for (auto l = body.pos_begin(); l != body.pos_end(); ++l)
@@ -94,3 +108,44 @@ template unsigned TransformAllRules(const GRULES&, const GINTERPRET&, const GATO
                                     GCONSTRAINTS&);
 template unsigned TransformAllRules(const CHECK_PROGRAM&, const GINTERPRET&, const GATOMSET&, const GATOMSET&,
                                     GRULES&, GCONSTRAINTS&);
+
+template <class P>
+unsigned TransformAllRulesToClauses(const P& program, const GINTERPRET& I, const GATOMSET& checkAtoms,
+                                    const GATOMSET& U, const unsigned* varOf, std::vector<GATOM>& candidates,
+                                    std::vector<int>& clauses)
+{
+    if (Listed.size() < GINTERPRET::SIZE) Listed.resize(GINTERPRET::SIZE, 0);
+    candidates.clear();
+    firstRuleAtoms(program, I, checkAtoms, U, candidates);
+    clauses.clear();
+    for (const GATOM& a : candidates) {
+        Listed[a.getIndex()] = 0;
+        clauses.push_back(static_cast<int>(varOf[a.getIndex()]));
+    }
+    clauses.push_back(0);
+
+    // A transformed rule whose head (the positive body atoms in U) is empty
+    // is a constraint: the solver takes those after all the rules.
+    ConstraintClauses.clear();
+    unsigned relevant = 0;
+    for (const auto& item : program) {
+        const GRULE& rule = ruleOf(item);
+        if (!transformedRuleApplies(rule, I, U)) continue;
+        ++relevant;
+        size_t begin = clauses.size();
+        for (auto l = rule.body.pos_begin(); l != rule.body.pos_end(); ++l)
+            if (U.contains(l->atom.getIndex())) clauses.push_back(static_cast<int>(varOf[l->atom.getIndex()]));
+        std::vector<int>& out = clauses.size() == begin ? ConstraintClauses : clauses;
+        for (const GATOM& h : rule.head)
+            if (isTrueOrMBT(I.values[h.getIndex()])) out.push_back(-static_cast<int>(varOf[h.getIndex()]));
+        out.push_back(0);
+    }
+    clauses.insert(clauses.end(), ConstraintClauses.begin(), ConstraintClauses.end());
+    return relevant;
+}
+
+template unsigned TransformAllRulesToClauses(const GRULES&, const GINTERPRET&, const GATOMSET&, const GATOMSET&,
+                                             const unsigned*, std::vector<GATOM>&, std::vector<int>&);
+template unsigned TransformAllRulesToClauses(const CHECK_PROGRAM&, const GINTERPRET&, const GATOMSET&,
+                                             const GATOMSET&, const unsigned*, std::vector<GATOM>&,
+                                             std::vector<int>&);
