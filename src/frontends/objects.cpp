@@ -14,6 +14,12 @@ bool StrictRulesExist = false;
 namespace {
 // Name (string index) to the first object of that name.
 std::unordered_map<unsigned, unsigned> firstObjectNamed;
+
+// The records are handles to stores they own; this frees the stores when
+// the process ends (defined after ObjectIDs, so destroyed before it).
+struct OBJECT_STORES_RELEASE {
+    ~OBJECT_STORES_RELEASE() { resetObjects(); }
+} releaseAtExit;
 }  // namespace
 
 void createDefaultObject()
