@@ -30,17 +30,32 @@ bool assignInSearch(int v, int value, int rest)
 
 bool assignInLookahead(int v, int value)
 {
+    // The stacks' fills and the arrays are kept in locals: every store
+    // into an int array could otherwise alias a fill and force reloads.
     var_current_value[v] = static_cast<int8_t>(value);
+    const uint8_t* state = clause_state.data();
+    int* length = clause_length.data();
+    int* unit = UNITCLAUSE_STACK.items.data();
+    int* managed = MANAGEDCLAUSE_STACK.items.data();
+    int unitFill = UNITCLAUSE_STACK.fill, managedFill = MANAGEDCLAUSE_STACK.fill;
+    bool consistent = true;
     for (const int* c = value ? neg_in[v] : pos_in[v]; *c >= 0; ++c) {
-        if (!clause_state[*c]) continue;
-        int length = clause_length[*c];
-        if (length == 1) return false;
-        clause_length[*c] = length - 1;
-        if (length == 2)
-            UNITCLAUSE_STACK.push(*c);
+        int clause = *c;
+        if (!state[clause]) continue;
+        int l = length[clause];
+        if (l == 1) {
+            consistent = false;
+            break;
+        }
+        length[clause] = l - 1;
+        if (l == 2)
+            unit[unitFill++] = clause;
         else
-            MANAGEDCLAUSE_STACK.push(*c);
+            managed[managedFill++] = clause;
     }
+    UNITCLAUSE_STACK.fill = unitFill;
+    MANAGEDCLAUSE_STACK.fill = managedFill;
+    if (!consistent) return false;
     var_state[v] = 0;
     VARIABLE_STACK.push(v);
     return true;
@@ -75,10 +90,17 @@ int unitclause_process()
 int branch()
 {
     ++NB_SEARCH;
+    const uint8_t* state = clause_state.data();
+    const uint8_t* free = var_state.data();
     for (int i = UNITCLAUSE_HEAD; i < UNITCLAUSE_STACK.fill; ++i) {
         int c = UNITCLAUSE_STACK[i];
-        if (!clause_state[c]) continue;
-        int l = firstFreeLiteral(c);
+        if (!state[c]) continue;
+        int l = -1;
+        for (const int* p = sat[c]; *p >= 0; ++p)
+            if (free[varOfLiteral(*p)]) {
+                l = *p;
+                break;
+            }
         if (l < 0) continue;
         if (!assignInLookahead(varOfLiteral(l), isPositive(l) ? 1 : 0)) return -1;
     }
@@ -89,14 +111,18 @@ void restoreLookahead(int variableHeight, int managedHeight)
 {
     // The queue holds only look-ahead shortenings here (the search empties
     // it before every trial), so it is undone as a whole.
-    for (int i = 0; i < UNITCLAUSE_STACK.fill; ++i)
-        ++clause_length[UNITCLAUSE_STACK[i]];
+    int* length = clause_length.data();
+    const int* unit = UNITCLAUSE_STACK.items.data();
+    for (int i = 0, n = UNITCLAUSE_STACK.fill; i < n; ++i) ++length[unit[i]];
     UNITCLAUSE_STACK.fill = 0;
     UNITCLAUSE_HEAD = 0;
-    while (VARIABLE_STACK.fill > variableHeight)
-        var_state[VARIABLE_STACK.pop()] = 1;
-    while (MANAGEDCLAUSE_STACK.fill > managedHeight)
-        ++clause_length[MANAGEDCLAUSE_STACK.pop()];
+    uint8_t* free = var_state.data();
+    const int* variables = VARIABLE_STACK.items.data();
+    for (int i = VARIABLE_STACK.fill; i > variableHeight; --i) free[variables[i - 1]] = 1;
+    if (VARIABLE_STACK.fill > variableHeight) VARIABLE_STACK.fill = variableHeight;
+    const int* managed = MANAGEDCLAUSE_STACK.items.data();
+    for (int i = MANAGEDCLAUSE_STACK.fill; i > managedHeight; --i) ++length[managed[i - 1]];
+    if (MANAGEDCLAUSE_STACK.fill > managedHeight) MANAGEDCLAUSE_STACK.fill = managedHeight;
 }
 
 void undoSearchTo(int clauseHeight, int managedHeight)

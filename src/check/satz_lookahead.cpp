@@ -13,21 +13,30 @@ namespace {
 // literals: for each free literal, how many binary clauses its value would
 // shorten (its opposite's binary occurrences); with weighted, five times
 // that plus its opposite's longer occurrences.
-int64_t shortClauseWeight(int start, bool weighted)
+template <bool weighted>
+int64_t shortClauseWeight(int start)
 {
     int64_t weight = 0;
-    for (int i = start; i < MANAGEDCLAUSE_STACK.fill; ++i) {
-        int c = MANAGEDCLAUSE_STACK[i];
-        if (clause_length[c] != 2) continue;
+    const int* length = clause_length.data();
+    const uint8_t* free = var_state.data();
+    const int* negativeTwo = nb_neg_clause_of_length2.data();
+    const int* negativeMore = nb_neg_clause_of_length3.data();
+    const int* positiveTwo = nb_pos_clause_of_length2.data();
+    const int* positiveMore = nb_pos_clause_of_length3.data();
+    const int* managed = MANAGEDCLAUSE_STACK.items.data();
+    int variables = NB_VAR;
+    for (int i = start, end = MANAGEDCLAUSE_STACK.fill; i < end; ++i) {
+        int c = managed[i];
+        if (length[c] != 2) continue;
         for (const int* l = sat[c]; *l >= 0; ++l) {
-            int v = varOfLiteral(*l);
-            if (!var_state[v]) continue;
-            if (isPositive(*l))
-                weight += weighted ? 5 * nb_neg_clause_of_length2[v] + nb_neg_clause_of_length3[v]
-                                   : nb_neg_clause_of_length2[v];
+            int literal = *l;
+            bool positive = literal < variables;
+            int v = positive ? literal : literal - variables;
+            if (!free[v]) continue;
+            if (positive)
+                weight += weighted ? 5 * negativeTwo[v] + negativeMore[v] : negativeTwo[v];
             else
-                weight += weighted ? 5 * nb_pos_clause_of_length2[v] + nb_pos_clause_of_length3[v]
-                                   : nb_pos_clause_of_length2[v];
+                weight += weighted ? 5 * positiveTwo[v] + positiveMore[v] : positiveTwo[v];
         }
     }
     return weight;
@@ -48,7 +57,7 @@ bool trial(int x, int value, int level, int64_t& weight)
             if (further_examin(start) == -1) consistent = false;
         }
     } else if (consistent) {
-        weight = shortClauseWeight(start, level == 1);
+        weight = level == 1 ? shortClauseWeight<true>(start) : shortClauseWeight<false>(start);
     }
     restoreLookahead(variableHeight, start);
     return consistent;
