@@ -44,6 +44,12 @@ inline const std::vector<unsigned> DEFAULT_HEURISTIC_SEQUENCE = {0, 2, 4, 15, 37
 
 class AGGREGATE_SUPPORT;
 
+// A word of a per-atom bit array and a mask of some atoms in it.
+struct MODEL_GENERATOR_PARTNER_WORD {
+    uint32_t word;
+    uint64_t mask;
+};
+
 class MODEL_GENERATOR {
     friend class HeuristicPT;
 
@@ -140,9 +146,23 @@ private:
     static constexpr uint32_t NO_PARTNER = UINT32_MAX;
     std::vector<uint32_t> posConstraintPartner;
     OCCURRENCES generalPosConstraints, binaryPosPartners;
-    // Per atom: its becoming false has been propagated (so the binary
-    // constraints it occurs in count as satisfied). Cleared when undone.
-    std::vector<uint8_t> falseDone;
+    // Per atom, one bit: its becoming false has been propagated (so the
+    // binary constraints it occurs in count as satisfied). Cleared when
+    // undone.
+    std::vector<uint64_t> falseDone;
+    void setFalseDone(uint32_t atom) { falseDone[atom >> 6] |= uint64_t(1) << (atom & 63); }
+    void clearFalseDone(uint32_t atom) { falseDone[atom >> 6] &= ~(uint64_t(1) << (atom & 63)); }
+    bool isFalseDone(uint32_t atom) const { return (falseDone[atom >> 6] >> (atom & 63)) & 1; }
+    // The partners of an atom's binary constraints as words of that bit
+    // array, so that counting the constraints an atom made false satisfies
+    // is a few masked population counts: partnerWords[partnerWordStart[a],
+    // partnerWordStart[a + 1]) are (word, mask of partners in it); a partner
+    // met more than once is counted again through binaryPosPartners, which
+    // holds those repeats only.
+    using PARTNER_WORD = MODEL_GENERATOR_PARTNER_WORD;
+    std::vector<uint32_t> partnerWordStart;
+    bool countingForLookahead = false;  // a lookahead's propagation is running
+    std::vector<PARTNER_WORD> partnerWords;
     OCCURRENCES posWeakOccurrences, negWeakOccurrences;
     std::vector<uint8_t> isAggregateAtom;
     std::vector<uint8_t> inNonHcfComponent;  // per atom: its component is cyclic and disjunctive

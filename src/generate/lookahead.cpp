@@ -93,7 +93,9 @@ bool MODEL_GENERATOR::Lookahead(uint32_t a, bool assumeFalse, bool assumeTrue, G
     openLevel(I, marks);
     propagationCounters.reset();
     assign(I, a, assumeFalse ? TV_FALSE : assumeTrue ? TV_TRUE : TV_MUST_BE_TRUE);
+    countingForLookahead = true;
     bool ok = Propagate(I);
+    countingForLookahead = false;
     if (ok) {
         std::vector<uint64_t>& cost = propagationCounters.costAfterLookahead;
         for (size_t l = 0; l < cost.size() && l < I.cost.weights.size(); ++l) cost[l] = I.cost.weights[l];

@@ -4,6 +4,25 @@
 // queued in turn, until nothing is left or a contradiction shows.
 #include "generate/generator.h"
 
+namespace {
+
+// The partners in the words [begin, end) whose falsity has not been
+// propagated: one population count per word. Built twice on x86-64 so that
+// processors with the instruction use it instead of a library call.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+uint32_t partnersNotFalse(const MODEL_GENERATOR_PARTNER_WORD* begin, const MODEL_GENERATOR_PARTNER_WORD* end,
+                          const uint64_t* done)
+{
+    uint32_t n = 0;
+    for (const MODEL_GENERATOR_PARTNER_WORD* w = begin; w != end; ++w)
+        n += static_cast<uint32_t>(__builtin_popcountll(w->mask & ~done[w->word]));
+    return n;
+}
+
+}  // namespace
+
 void MODEL_GENERATOR::assign(GINTERPRET& I, uint32_t atom, TruthValue value)
 {
     TruthValue old = I.values[atom];
@@ -103,7 +122,7 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     const uint8_t* cs = constraintSatisfied.data();
     CONSTRAINT_COUNTERS* wc = weakCounters.data();
     HeuristicCounters& hc = propagationCounters;
-    falseDone[a] = 1;
+    setFalseDone(a);
     if (isAggregateAtom[a]) PropagateFalseAggregate(a, I);
     else if (!PropagateInAggregate(a, I, false)) return false;
 
@@ -112,9 +131,14 @@ bool MODEL_GENERATOR::PropagateNegative(uint32_t a, GINTERPRET& I)
     {
         uint32_t satisfied = satisfyConstraints(generalPosConstraints.begin(a), generalPosConstraints.end(a));
         // `:- a, b.` was satisfied already when b's falsity was propagated.
-        const uint8_t* done = falseDone.data();
-        for (const uint32_t* it = binaryPosPartners.begin(a); it != binaryPosPartners.end(a); ++it)
-            satisfied += done[*it] ^ 1u;
+        // Only a lookahead reads the counts: the search does not need them.
+        if (countingForLookahead) {
+            const uint64_t* done = falseDone.data();
+            const PARTNER_WORD* words = partnerWords.data();
+            satisfied += partnersNotFalse(words + partnerWordStart[a], words + partnerWordStart[a + 1], done);
+            for (const uint32_t* it = binaryPosPartners.begin(a); it != binaryPosPartners.end(a); ++it)
+                satisfied += !isFalseDone(*it);
+        }
         hc.rulesSatisfied += satisfied;
         hc.criticalRulesSatisfied += satisfied;
     }

@@ -297,7 +297,7 @@ void MODEL_GENERATOR::closeLevel(GINTERPRET& I, const LEVEL_MARKS& marks)
         if (I.values[atom] == TV_MUST_BE_TRUE) --I.mustBeTrueCount;
         if (old == TV_MUST_BE_TRUE) ++I.mustBeTrueCount;
         I.values[atom] = old;
-        falseDone[atom] = 0;  // an atom only ever becomes false from undefined
+        clearFalseDone(static_cast<uint32_t>(atom));  // an atom only ever becomes false from undefined
     }
     while (!I.costChanges.empty()) {
         auto [level, old] = I.costChanges.back();

@@ -1,6 +1,7 @@
 // Construction of the model generator and the set-up of its store: the flat
 // program, the components, the occurrence lists, and the counters filled
 // from an interpretation at the start of every run.
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
@@ -196,6 +197,34 @@ void MODEL_GENERATOR::buildBinaryConstraints()
             else binaryPosPartners.add(a, partner);
         }
     }
+
+    // Distinct partners go into words of the bit array; repeats stay listed.
+    partnerWordStart.assign(atomCount + 1, 0);
+    partnerWords.clear();
+    std::vector<std::vector<uint32_t>> repeats(atomCount);
+    std::vector<uint32_t> partners;
+    for (uint32_t a = 0; a < atomCount; ++a) {
+        partners.assign(binaryPosPartners.begin(a), binaryPosPartners.end(a));
+        std::sort(partners.begin(), partners.end());
+        for (size_t i = 0; i < partners.size(); ++i) {
+            uint32_t b = partners[i];
+            if (i > 0 && partners[i - 1] == b) {
+                repeats[a].push_back(b);
+                continue;
+            }
+            uint32_t word = b >> 6;
+            if (partnerWords.size() == partnerWordStart[a] || partnerWords.back().word != word)
+                partnerWords.push_back(PARTNER_WORD{word, 0});
+            partnerWords.back().mask |= uint64_t(1) << (b & 63);
+        }
+        partnerWordStart[a + 1] = static_cast<uint32_t>(partnerWords.size());
+    }
+    binaryPosPartners.reset(atomCount);
+    for (uint32_t a = 0; a < atomCount; ++a)
+        for (size_t i = 0; i < repeats[a].size(); ++i) binaryPosPartners.count(a);
+    binaryPosPartners.allocate();
+    for (uint32_t a = 0; a < atomCount; ++a)
+        for (uint32_t b : repeats[a]) binaryPosPartners.add(a, b);
 }
 
 bool MODEL_GENERATOR::initialiseLinearDataStructures(GINTERPRET& I)
@@ -300,8 +329,9 @@ bool MODEL_GENERATOR::initialiseConstraints(const GINTERPRET& I)
         if (!satisfied && k.undefinedPosBody == 0 && k.undefinedNegBody == 0) ok = false;
     }
     // What starts false counts as propagated, as the flags above take it.
-    falseDone.assign(atomCount, 0);
-    for (uint32_t a = 0; a < atomCount; ++a) falseDone[a] = I.values[a] == TV_FALSE;
+    falseDone.assign(atomCount / 64 + 1, 0);
+    for (uint32_t a = 0; a < atomCount; ++a)
+        if (I.values[a] == TV_FALSE) setFalseDone(a);
     return ok;
 }
 
