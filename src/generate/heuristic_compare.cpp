@@ -177,7 +177,82 @@ int compareCounters(unsigned index, const C& x, const C& y)
 #undef DELTA
 }
 
+enum KEY_KIND : uint8_t { KEY_VALUE, KEY_EQUAL, KEY_PAIR };
+
+// The criteria that compare one number per side, sign(K(x) - K(y)), give
+// that number; per-level arrays that are absent make the criterion equal
+// whatever the other side holds. Everything else needs both sides.
+template <class C>
+KEY_KIND keyOf(unsigned index, const C& c, const int64_t* combinedNet, int64_t& key)
+{
+    switch (index) {
+    case 0:
+    case 2:
+    case 4:
+        key = combinedNet ? combinedNet[index / 2] : index == 0 ? net(c) : index == 2 ? net2(c) : net3(c);
+        return KEY_VALUE;
+    case 6: key = wide(c.rulesSatisfied); return KEY_VALUE;
+    case 7: return c.costAfterLookahead.empty() ? KEY_EQUAL : KEY_PAIR;
+    case 8: return c.weakSatisfiedPerLevel.empty() ? KEY_EQUAL : KEY_PAIR;
+    case 9: key = wide(c.mbtEliminated); return KEY_VALUE;
+    case 10: key = wide(c.mbt2Eliminated); return KEY_VALUE;
+    case 11: key = wide(c.mbt3Eliminated); return KEY_VALUE;
+    case 13: key = c.mbtEliminated != 0; return KEY_VALUE;
+    case 15: key = wide(c.criticalRulesSatisfied); return KEY_VALUE;
+    case 16: key = sub(wide(c.criticalRulesSatisfied), wide(c.rulesReduced)); return KEY_VALUE;
+    case 21: key = wide(c.atomsDerived); return KEY_VALUE;
+    case 37: key = nonHcfRatio(c); return KEY_VALUE;
+    default: return KEY_PAIR;
+    }
+}
+
 }  // namespace
+
+void GreaterEqualHeuristic::computeKeys(HeuristicItem& item) const
+{
+    size_t n = sequence.size();
+    item.keys.resize(n);
+    item.kinds.resize(n);
+    item.keyedCombined = item.hasComplement;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned index = sequence[i];
+        while (index >= 1000) index -= 1000;
+        int64_t key = 0;
+        KEY_KIND kind;
+        if (item.hasComplement && i < combination.size()) {
+            // Indices 1, 3 and 5 look at both sides; keyOf leaves them to the pair.
+            const WIDE_COUNTERS& w = combined(combination[i], item);
+            kind = keyOf(index, w, w.combinedNet, key);
+        } else {
+            kind = keyOf(index, item.counters, nullptr, key);
+        }
+        item.keys[i] = key;
+        item.kinds[i] = kind;
+    }
+    item.keyed = true;
+}
+
+int GreaterEqualHeuristic::compareKeyed(const HeuristicItem& x, const HeuristicItem& y) const
+{
+    bool combinedMode = x.hasComplement && y.hasComplement;
+    if (!x.keyed || !y.keyed || x.keyedCombined != combinedMode || y.keyedCombined != combinedMode ||
+        x.keys.size() != sequence.size() || y.keys.size() != sequence.size())
+        return compare(x, y);
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        uint8_t kx = x.kinds[i], ky = y.kinds[i];
+        if (kx == KEY_EQUAL || ky == KEY_EQUAL) continue;
+        int r;
+        if (kx == KEY_VALUE && ky == KEY_VALUE) {
+            r = (x.keys[i] > y.keys[i]) - (x.keys[i] < y.keys[i]);
+            for (unsigned index = sequence[i]; index >= 1000; index -= 1000) r = -r;
+        } else {
+            r = combinedMode && i < combination.size() ? compareByIndex(sequence[i], combination[i], x, y)
+                                                       : compareByIndex(sequence[i], x.counters, y.counters);
+        }
+        if (r) return r;
+    }
+    return 0;
+}
 
 bool GreaterEqualHeuristic::validIndex(unsigned index)
 {

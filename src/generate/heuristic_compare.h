@@ -43,6 +43,12 @@ public:
     // The whole sequence: the first criterion that tells x and y apart
     // decides; positive when x is better, 0 when no criterion does.
     int compare(const HeuristicItem& x, const HeuristicItem& y) const;
+    // Fills the item's keys for the sequence, so that compareKeyed needs no
+    // recomputation for most criteria.
+    void computeKeys(HeuristicItem& item) const;
+    // The same result as compare() for items whose keys were computed.
+    int compareKeyed(const HeuristicItem& x, const HeuristicItem& y) const;
+
     // The item's own counters against its complement's under the sequence:
     // negative when the complement looks better.
     int compareWithComplement(const HeuristicItem& item) const;

@@ -34,4 +34,13 @@ struct HeuristicItem {
     // compared many times while the list is built; -1 when none is kept.
     mutable int64_t combinedWith = -1;
     mutable WIDE_COUNTERS combined;
+
+    // Per criterion of the sequence, the one number that decides it
+    // (GreaterEqualHeuristic::computeKeys): kinds[i] says whether keys[i]
+    // holds it, whether the criterion compares as equal for this item, or
+    // whether it needs both items at once. Filled for the list's items.
+    std::vector<int64_t> keys;
+    std::vector<uint8_t> kinds;
+    bool keyed = false;
+    bool keyedCombined = false;  // the keys combine the complement's counters
 };

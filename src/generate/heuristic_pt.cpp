@@ -149,13 +149,14 @@ void HeuristicPT::insertIntoCache(uint32_t atom, bool negative, const HeuristicC
     if (complement) item.complement = *complement;
     item.combinedWith = -1;
     const GreaterEqualHeuristic& heuristic = generator->heuristic;
+    heuristic.computeKeys(item);
     size_t size = count - head;
-    if (size == 0 || heuristic.compare(item, items[count - 1]) < 0) {
+    if (size == 0 || heuristic.compareKeyed(item, items[count - 1]) < 0) {
         if (size < capacity) ++count;
         return;
     }
     size_t position = head;
-    while (position < count && heuristic.compare(item, items[position]) <= 0) ++position;
+    while (position < count && heuristic.compareKeyed(item, items[position]) <= 0) ++position;
     std::rotate(items.begin() + position, items.begin() + count, items.begin() + count + 1);
     if (size < capacity) ++count;
 }

@@ -3,6 +3,7 @@
 // answer sets must not depend on how literals are chosen.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -157,6 +158,50 @@ TEST(HeuristicCompare, ComplementFirstWhenItLooksBetter)
     EXPECT_LT(h.compareWithComplement(item(1, {.e = 1}, {.e = 2})), 0);
     EXPECT_GT(h.compareWithComplement(item(1, {.crit = 3}, {.crit = 2})), 0);
     EXPECT_EQ(h.compareWithComplement(item(1, {}, {})), 0);
+}
+
+// The keys kept per item answer every criterion exactly as comparing the
+// counters does: random records, with and without complements and levels,
+// under every known index, reversed or not, and every combination.
+TEST(HeuristicCompare, KeysAgreeWithTheComparison)
+{
+    std::mt19937 random(7);
+    auto value = [&](int range) { return static_cast<int>(random() % (2 * range + 1)) - range; };
+    auto record = [&](size_t levels) {
+        HeuristicCounters c(static_cast<unsigned>(levels));
+        // Small values collide often, so that ties reach the later criteria.
+        c.mbtEliminated = value(2), c.mbt2Eliminated = value(1), c.mbt3Eliminated = value(1);
+        c.mbtIntroduced = value(2), c.mbt2Introduced = value(1), c.mbt3Introduced = value(1);
+        c.rulesSatisfied = value(2), c.criticalRulesSatisfied = value(2), c.rulesReduced = value(1);
+        c.atomsDerived = value(3);
+        c.nonHcfRulesTrueBodyTrueHead = random() % 3, c.trueInNonHcfComponents = random() % 3;
+        for (size_t l = 0; l < levels; ++l) c.costAfterLookahead[l] = random() % 2, c.weakSatisfiedPerLevel[l] = random() % 2;
+        return c;
+    };
+    std::vector<unsigned> indices;
+    for (unsigned i = 0; i < 40; ++i)
+        if (GreaterEqualHeuristic::validIndex(i)) indices.push_back(i);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<unsigned> sequence, combination;
+        size_t length = 1 + random() % 4;
+        for (size_t i = 0; i < length; ++i) {
+            sequence.push_back(indices[random() % indices.size()] + (random() % 4 == 0 ? 1000 : 0));
+            combination.push_back(random() % 10);
+        }
+        if (random() % 3 == 0) combination.resize(random() % length);
+        GreaterEqualHeuristic h(sequence, combination);
+        size_t levels = random() % 3 == 0 ? 2 : 0;
+        bool complements = random() % 2 == 0;
+        HeuristicItem x, y;
+        for (HeuristicItem* it : {&x, &y}) {
+            it->counters = record(levels);
+            it->hasComplement = complements;
+            if (complements) it->complement = record(levels);
+            h.computeKeys(*it);
+        }
+        EXPECT_EQ(h.compareKeyed(x, y), h.compare(x, y)) << "round " << round;
+        EXPECT_EQ(h.compareKeyed(y, x), h.compare(y, x)) << "round " << round;
+    }
 }
 
 TEST(HeuristicCompare, KnownIndices)
