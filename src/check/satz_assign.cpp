@@ -39,19 +39,24 @@ bool assignInLookahead(int v, int value)
     int* managed = MANAGEDCLAUSE_STACK.items.data();
     int unitFill = UNITCLAUSE_STACK.fill, managedFill = MANAGEDCLAUSE_STACK.fill;
     bool consistent = true;
+    // Whether a clause is still active is as good as random: instead of
+    // branching on it, an inactive clause is written back unchanged and
+    // pushed into the slot above the fill, which the next push overwrites
+    // (both stacks have a spare slot for this).
     for (const int* c = value ? neg_in[v] : pos_in[v]; *c >= 0; ++c) {
         int clause = *c;
-        if (!state[clause]) continue;
+        int active = state[clause];
         int l = length[clause];
-        if (l == 1) {
+        if (active && l == 1) {
             consistent = false;
             break;
         }
-        length[clause] = l - 1;
-        if (l == 2)
-            unit[unitFill++] = clause;
-        else
-            managed[managedFill++] = clause;
+        length[clause] = l - active;
+        int two = l == 2;
+        unit[unitFill] = clause;
+        unitFill += active & two;
+        managed[managedFill] = clause;
+        managedFill += active & (two ^ 1);
     }
     UNITCLAUSE_STACK.fill = unitFill;
     MANAGEDCLAUSE_STACK.fill = managedFill;

@@ -32,11 +32,10 @@ int64_t shortClauseWeight(int start)
             int literal = *l;
             bool positive = literal < variables;
             int v = positive ? literal : literal - variables;
-            if (!free[v]) continue;
-            if (positive)
-                weight += weighted ? 5 * negativeTwo[v] + negativeMore[v] : negativeTwo[v];
-            else
-                weight += weighted ? 5 * positiveTwo[v] + positiveMore[v] : positiveTwo[v];
+            // Free or not is as good as random: multiply instead of branching.
+            int w = positive ? (weighted ? 5 * negativeTwo[v] + negativeMore[v] : negativeTwo[v])
+                             : (weighted ? 5 * positiveTwo[v] + positiveMore[v] : positiveTwo[v]);
+            weight += free[v] * w;
         }
     }
     return weight;

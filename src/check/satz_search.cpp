@@ -13,14 +13,16 @@ constexpr int FEW_TESTED = 9;
 
 void countOccurrences(const int* clauses, int& length2, int& longer)
 {
-    length2 = longer = 0;
+    int two = 0, more = 0;
+    const uint8_t* state = clause_state.data();
+    const int* length = clause_length.data();
     for (; *clauses >= 0; ++clauses) {
-        if (!clause_state[*clauses]) continue;
-        if (clause_length[*clauses] == 2)
-            ++length2;
-        else
-            ++longer;
+        int active = state[*clauses], isTwo = length[*clauses] == 2;
+        two += active & isTwo;
+        more += active & (isTwo ^ 1);
     }
+    length2 = two;
+    longer = more;
 }
 
 // Runs one examine and the propagation of what it fixed. False when the

@@ -57,8 +57,9 @@ void sizeArrays(int clauses, std::size_t literals)
     VARIABLE_STACK.reserveFor(n);
     TESTED_VAR_STACK.reserveFor(n);
     CLAUSE_STACK.reserveFor(c);
-    UNITCLAUSE_STACK.reserveFor(c);
-    MANAGEDCLAUSE_STACK.reserveFor(literals);
+    // One spare slot each: the look-ahead writes one entry above the fill.
+    UNITCLAUSE_STACK.reserveFor(c + 1);
+    MANAGEDCLAUSE_STACK.reserveFor(literals + 1);
 }
 
 }  // namespace satz
