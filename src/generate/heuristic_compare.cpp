@@ -183,13 +183,13 @@ enum KEY_KIND : uint8_t { KEY_VALUE, KEY_EQUAL, KEY_PAIR };
 // that number; per-level arrays that are absent make the criterion equal
 // whatever the other side holds. Everything else needs both sides.
 template <class C>
-KEY_KIND keyOf(unsigned index, const C& c, const int64_t* combinedNet, int64_t& key)
+KEY_KIND keyOf(unsigned index, const C& c, int64_t& key)
 {
     switch (index) {
     case 0:
     case 2:
     case 4:
-        key = combinedNet ? combinedNet[index / 2] : index == 0 ? net(c) : index == 2 ? net2(c) : net3(c);
+        key = index == 0 ? net(c) : index == 2 ? net2(c) : net3(c);
         return KEY_VALUE;
     case 6: key = wide(c.rulesSatisfied); return KEY_VALUE;
     case 7: return c.costAfterLookahead.empty() ? KEY_EQUAL : KEY_PAIR;
@@ -206,30 +206,68 @@ KEY_KIND keyOf(unsigned index, const C& c, const int64_t* combinedNet, int64_t& 
     }
 }
 
+// The same for the combination of a literal's counters x with its
+// complement's y, combining only the fields the criterion reads.
+KEY_KIND keyOfCombined(unsigned index, unsigned c, const HeuristicCounters& x, const HeuristicCounters& y,
+                       int64_t& key)
+{
+    auto combine = [c](int64_t a, int64_t b) { return GreaterEqualHeuristic::CombineHeuristics(c, a, b); };
+#define COMBINED(field) combine(wide(x.field), wide(y.field))
+    switch (index) {
+    case 0: key = combine(net(x), net(y)); return KEY_VALUE;
+    case 2: key = combine(net2(x), net2(y)); return KEY_VALUE;
+    case 4: key = combine(net3(x), net3(y)); return KEY_VALUE;
+    case 6: key = COMBINED(rulesSatisfied); return KEY_VALUE;
+    // Combined per-level arrays are as long as the shorter of the two.
+    case 7: return x.costAfterLookahead.empty() || y.costAfterLookahead.empty() ? KEY_EQUAL : KEY_PAIR;
+    case 8: return x.weakSatisfiedPerLevel.empty() || y.weakSatisfiedPerLevel.empty() ? KEY_EQUAL : KEY_PAIR;
+    case 9: key = COMBINED(mbtEliminated); return KEY_VALUE;
+    case 10: key = COMBINED(mbt2Eliminated); return KEY_VALUE;
+    case 11: key = COMBINED(mbt3Eliminated); return KEY_VALUE;
+    case 13: key = COMBINED(mbtEliminated) != 0; return KEY_VALUE;
+    case 15: key = COMBINED(criticalRulesSatisfied); return KEY_VALUE;
+    case 16: key = sub(COMBINED(criticalRulesSatisfied), COMBINED(rulesReduced)); return KEY_VALUE;
+    case 21: key = COMBINED(atomsDerived); return KEY_VALUE;
+    case 37: {
+        struct {
+            int64_t nonHcfRulesTrueBodyTrueHead, trueInNonHcfComponents;
+        } w{COMBINED(nonHcfRulesTrueBodyTrueHead), COMBINED(trueInNonHcfComponents)};
+        key = nonHcfRatio(w);
+        return KEY_VALUE;
+    }
+    default: return KEY_PAIR;
+    }
+#undef COMBINED
+}
+
 }  // namespace
 
 void GreaterEqualHeuristic::computeKeys(HeuristicItem& item) const
 {
-    size_t n = sequence.size();
-    item.keys.resize(n);
-    item.kinds.resize(n);
+    item.keys.resize(sequence.size());
+    item.kinds.resize(sequence.size());
+    item.keyCount = 0;
     item.keyedCombined = item.hasComplement;
-    for (size_t i = 0; i < n; ++i) {
+    item.keyed = true;
+}
+
+void GreaterEqualHeuristic::fillKeys(const HeuristicItem& item, size_t last) const
+{
+    for (size_t i = item.keyCount; i <= last; ++i) {
         unsigned index = sequence[i];
         while (index >= 1000) index -= 1000;
         int64_t key = 0;
         KEY_KIND kind;
         if (item.hasComplement && i < combination.size()) {
-            // Indices 1, 3 and 5 look at both sides; keyOf leaves them to the pair.
-            const WIDE_COUNTERS& w = combined(combination[i], item);
-            kind = keyOf(index, w, w.combinedNet, key);
+            // Indices 1, 3 and 5 look at both sides; they are left to the pair.
+            kind = keyOfCombined(index, combination[i], item.counters, item.complement, key);
         } else {
-            kind = keyOf(index, item.counters, nullptr, key);
+            kind = keyOf(index, item.counters, key);
         }
         item.keys[i] = key;
         item.kinds[i] = kind;
     }
-    item.keyed = true;
+    item.keyCount = last + 1;
 }
 
 int GreaterEqualHeuristic::compareKeyed(const HeuristicItem& x, const HeuristicItem& y) const
@@ -239,6 +277,8 @@ int GreaterEqualHeuristic::compareKeyed(const HeuristicItem& x, const HeuristicI
         x.keys.size() != sequence.size() || y.keys.size() != sequence.size())
         return compare(x, y);
     for (size_t i = 0; i < sequence.size(); ++i) {
+        if (x.keyCount <= i) fillKeys(x, i);
+        if (y.keyCount <= i) fillKeys(y, i);
         uint8_t kx = x.kinds[i], ky = y.kinds[i];
         if (kx == KEY_EQUAL || ky == KEY_EQUAL) continue;
         int r;

@@ -4,6 +4,7 @@
 // of the literal's value with its complement's (`--combineheuristic=`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,8 +44,9 @@ public:
     // The whole sequence: the first criterion that tells x and y apart
     // decides; positive when x is better, 0 when no criterion does.
     int compare(const HeuristicItem& x, const HeuristicItem& y) const;
-    // Fills the item's keys for the sequence, so that compareKeyed needs no
-    // recomputation for most criteria.
+    // Prepares the item's keys for the sequence (computed when first
+    // needed), so that compareKeyed needs no recomputation for most
+    // criteria.
     void computeKeys(HeuristicItem& item) const;
     // The same result as compare() for items whose keys were computed.
     int compareKeyed(const HeuristicItem& x, const HeuristicItem& y) const;
@@ -54,6 +56,9 @@ public:
     int compareWithComplement(const HeuristicItem& item) const;
 
 private:
+    // Computes the item's keys up to position `last` of the sequence.
+    void fillKeys(const HeuristicItem& item, size_t last) const;
+
     const std::vector<unsigned>& sequence;
     const std::vector<unsigned>& combination;
 };

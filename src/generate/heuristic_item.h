@@ -4,6 +4,7 @@
 // complements are considered, on its complement counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,9 +39,11 @@ struct HeuristicItem {
     // Per criterion of the sequence, the one number that decides it
     // (GreaterEqualHeuristic::computeKeys): kinds[i] says whether keys[i]
     // holds it, whether the criterion compares as equal for this item, or
-    // whether it needs both items at once. Filled for the list's items.
-    std::vector<int64_t> keys;
-    std::vector<uint8_t> kinds;
+    // whether it needs both items at once. Filled lazily, front to back, as
+    // far as comparisons have looked: keys[0, keyCount) are known.
+    mutable std::vector<int64_t> keys;
+    mutable std::vector<uint8_t> kinds;
+    mutable size_t keyCount = 0;
     bool keyed = false;
     bool keyedCombined = false;  // the keys combine the complement's counters
 };
