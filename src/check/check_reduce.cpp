@@ -96,9 +96,11 @@ void reduceToFixpoint(const P& program, const GINTERPRET& I, GATOMSET& U, unsign
     for (const auto& item : program) {
         const GRULE& rule = ruleOf(item);
         size_t index = r++;
-        if (!bodyNotFalse(rule, I)) continue;
+        // The head first: most rules have no true head atom in U, and the
+        // body need not be read for them.
         uint32_t sole = soleTrueHead(rule, I);
         if (sole == NO_ATOM || !U.contains(sole)) continue;
+        if (!bodyNotFalse(rule, I)) continue;
         Sole[index] = sole;
         for (auto l = rule.body.pos_begin(); l != rule.body.pos_end(); ++l) {
             uint32_t a = l->atom.getIndex();

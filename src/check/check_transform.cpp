@@ -45,6 +45,14 @@ namespace {
 // positive body atom in its own head, every true head atom in U, and one.
 bool transformedRuleApplies(const GRULE& rule, const GINTERPRET& I, const GATOMSET& U)
 {
+    // The head first: it is short, and most rules fail on it.
+    bool anyTrueHead = false;
+    for (const GATOM& h : rule.head) {
+        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
+        if (!U.contains(h.getIndex())) return false;
+        anyTrueHead = true;
+    }
+    if (!anyTrueHead) return false;
     const GCONJUNCTION& body = rule.body;
     for (auto l = body.pos_begin(); l != body.pos_end(); ++l) {
         if (I.values[l->atom.getIndex()] == TV_FALSE) return false;
@@ -52,13 +60,7 @@ bool transformedRuleApplies(const GRULE& rule, const GINTERPRET& I, const GATOMS
     }
     for (auto l = body.neg_begin(); l != body.neg_end(); ++l)
         if (isTrueOrMBT(I.values[l->atom.getIndex()])) return false;
-    bool anyTrueHead = false;
-    for (const GATOM& h : rule.head) {
-        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
-        if (!U.contains(h.getIndex())) return false;
-        anyTrueHead = true;
-    }
-    return anyTrueHead;
+    return true;
 }
 
 std::vector<int> ConstraintClauses;  // scratch of TransformAllRulesToClauses
