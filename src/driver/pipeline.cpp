@@ -26,6 +26,7 @@
 #include "driver/usage.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
+#include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
 
 void (*CallbackAfterParsing)() = nullptr;
@@ -153,12 +154,15 @@ bool basicRewriting()
     return builtinsUsed;
 }
 
-// Projection rewriting (not linked in yet: the program is kept as read),
-// then printable names for the internal predicates.
+// Projection rewriting of the rules and constraints with variables (the
+// auxiliary rules of both go to IDB), then printable names for the
+// internal predicates.
 void projectionRewriting()
 {
     if (!OptionProjectionRewrite) return;
     timer[TIMER_REWRITING_PROJECTION].start();
+    if (!IsIDBGround) ProjectionRewriting(IDB);
+    if (!IsConstraintsGround) ProjectionRewriting(Constraints, IDB);
     ATOM::Predicates.renameInternal();
     timer[TIMER_REWRITING_PROJECTION].stop();
 }
