@@ -28,6 +28,7 @@
 #include "frontends/odbc.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
+#include "rewrite/subsumption.h"
 
 void (*CallbackAfterParsing)() = nullptr;
 void (*CallbackAfterGrounding)() = nullptr;
@@ -167,11 +168,12 @@ void projectionRewriting()
     timer[TIMER_REWRITING_PROJECTION].stop();
 }
 
-// Subsumption checking (not linked in yet: the program is kept as read).
+// Removal of the rules that another rule subsumes (constraints are kept).
 void subsumptionChecking()
 {
     if (!OptionSubsumptionChecking) return;
     timer[TIMER_SUBSUMPTION_CHECKING].start();
+    SubsumptionCheckingRewriting(IDB);
     timer[TIMER_SUBSUMPTION_CHECKING].stop();
 }
 
