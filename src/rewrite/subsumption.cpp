@@ -6,6 +6,7 @@
 // backtracks, so it may miss a subsumption but never reports a false one.
 #include "rewrite/subsumption.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -151,6 +152,33 @@ LITERALS headLiterals(const RULE& r)
 
 LITERALS bodyLiterals(const RULE& r) { return LITERALS(r.body.begin(), r.body.end()); }
 
+// What a rule needs of any rule it subsumes: each of its head predicates
+// in the other's head, each body predicate with the same sign in the
+// other's body. Sorted, so that a pair is ruled out by one merge instead of
+// a matching; a rule with an aggregate literal subsumes nothing.
+struct SIGNATURE {
+    std::vector<unsigned> keys;
+    bool hasAggregate = false;
+};
+
+SIGNATURE signatureOf(const RULE& r)
+{
+    SIGNATURE s;
+    for (const ATOM& a : r.head) s.keys.push_back(a.getIndex() * 3);
+    for (const LITERAL& l : r.body) {
+        if (l.atom.isAggregate()) s.hasAggregate = true;
+        else s.keys.push_back(l.atom.getIndex() * 3 + (l.negative ? 2 : 1));
+    }
+    std::sort(s.keys.begin(), s.keys.end());
+    s.keys.erase(std::unique(s.keys.begin(), s.keys.end()), s.keys.end());
+    return s;
+}
+
+bool maySubsume(const SIGNATURE& s1, const SIGNATURE& s2)
+{
+    return !s1.hasAggregate && std::includes(s2.keys.begin(), s2.keys.end(), s1.keys.begin(), s1.keys.end());
+}
+
 }  // namespace
 
 bool subsumes(const RULE& r1, const RULE& r2)
@@ -187,15 +215,22 @@ bool subsumes(const RULE& r1, const RULE& r2)
 
 bool SubsumptionCheckingRewriting(RULES& idb)
 {
+    std::vector<SIGNATURE> signatures;
+    signatures.reserve(idb.size());
+    for (const RULE& r : idb) signatures.push_back(signatureOf(r));
+    auto erase = [&](size_t k) {
+        idb.erase(idb.begin() + static_cast<long>(k));
+        signatures.erase(signatures.begin() + static_cast<long>(k));
+    };
     for (size_t i = 0; i < idb.size();) {
         bool removed = false;
         for (size_t j = i + 1; j < idb.size();) {
-            if (subsumes(idb[j], idb[i])) {
-                idb.erase(idb.begin() + static_cast<long>(i));
+            if (maySubsume(signatures[j], signatures[i]) && subsumes(idb[j], idb[i])) {
+                erase(i);
                 removed = true;
                 break;
             }
-            if (subsumes(idb[i], idb[j])) idb.erase(idb.begin() + static_cast<long>(j));
+            if (maySubsume(signatures[i], signatures[j]) && subsumes(idb[i], idb[j])) erase(j);
             else ++j;
         }
         if (!removed) ++i;
