@@ -39,6 +39,11 @@ int64_t accumulate(int type, int64_t value, int64_t element)
 class GENERATOR_AGGREGATE_SUPPORT : public AGGREGATE_SUPPORT {
 public:
     explicit GENERATOR_AGGREGATE_SUPPORT(const MODEL_GENERATOR& g) : generator(g) {}
+    // A candidate has no undefined atom, so this is simply "holds counting
+    // the true elements outside U". The partial checks of the search ask it
+    // of an interpretation whose undefined elements may still be taken: the
+    // aggregate supports then unless no extension can make it hold, or an
+    // unfounded set would be reported that a later choice could found.
     bool holdsOutside(uint32_t a, const GINTERPRET& I, const std::vector<uint8_t>& inU) const override
     {
         const MODEL_GENERATOR& m = generator;
@@ -46,12 +51,24 @@ public:
         uint32_t f = g.function;
         const AGGREGATEFUNCTION& fn = functionAt(f);
         int64_t value = m.certainValue[f];
+        int64_t gain = 0, loss = 0;  // what the undefined elements may add (#count, #sum)
+        bool open = false;
         for (uint32_t e = m.elementStart[f]; e < m.elementStart[f + 1]; ++e) {
             uint32_t x = m.elementAtom[e];
-            if (!isTrueOrMBT(I.values[x]) || inU[x]) continue;
+            TruthValue v = I.values[x];
+            if (v == TV_UNDEFINED) {
+                open = true;
+                int64_t w = fn.type == AGGREGATEFUNCTION::COUNT ? 1 : m.elementValue[e];
+                if (w > 0) gain = saturatingAdd(gain, w);
+                else loss = saturatingAdd(loss, w);
+                continue;
+            }
+            if (!isTrueOrMBT(v) || inU[x]) continue;
             value = accumulate(fn.type, value, m.elementValue[e]);
         }
-        return g.lower <= value && value <= g.upper;
+        if (!open) return g.lower <= value && value <= g.upper;
+        if (fn.type != AGGREGATEFUNCTION::COUNT && fn.type != AGGREGATEFUNCTION::SUM) return true;
+        return saturatingAdd(value, loss) <= g.upper && saturatingAdd(value, gain) >= g.lower;
     }
     void aggregatesOf(uint32_t a, std::vector<uint32_t>& out) const override
     {

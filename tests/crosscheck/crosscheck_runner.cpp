@@ -127,22 +127,6 @@ SEARCH_GENERATOR searchClass(const std::string& name)
     return nullptr;
 }
 
-// "A|B|C": the options of the seed's turn.
-std::string optionsFor(const std::string& options, unsigned long seed)
-{
-    std::vector<std::string> sets;
-    std::string current;
-    for (char c : options + "|") {
-        if (c != '|') {
-            current += c;
-            continue;
-        }
-        sets.push_back(current);
-        current.clear();
-    }
-    return sets[seed % sets.size()];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 RUN run(const std::string& command)
 {
@@ -40,4 +41,19 @@ ANSWER_SET splitAtoms(const std::string& text, char separator)
     if (!current.empty()) atoms.push_back(current);
     std::sort(atoms.begin(), atoms.end());
     return atoms;
+}
+
+std::string optionsFor(const std::string& options, unsigned long seed)
+{
+    std::vector<std::string> sets;
+    std::string current;
+    for (char c : options + "|") {
+        if (c != '|') {
+            current += c;
+            continue;
+        }
+        sets.push_back(current);
+        current.clear();
+    }
+    return sets[seed % sets.size()];
 }

@@ -18,3 +18,6 @@ RUN run(const std::string& command);
 // Splits "a, b(1,2), -c" (separator ',') or "a b(1,2) -c" (separator
 // ' ') into sorted atoms, never inside parentheses or quotes.
 ANSWER_SET splitAtoms(const std::string& text, char separator);
+
+// "A|B|C": the options of the seed's turn ("" when none were given).
+std::string optionsFor(const std::string& options, unsigned long seed);

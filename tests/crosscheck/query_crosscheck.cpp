@@ -88,7 +88,7 @@ int runQueryCrosscheck(const QUERY_CHECK_CONFIG& config)
         std::vector<ANSWER_SET> consequences =
             peerAnswers(run(limit + config.clingo + " --enum-mode=" + mode + " -n 0 " + peer + " 2>/dev/null").output,
                         complete);
-        RUN ours_ = run(limit + config.kelto + " -silent -" + mode + " " + config.options + " " + ours + " 2>&1");
+        RUN ours_ = run(limit + config.kelto + " -silent -" + mode + " " + optionsFor(config.options, seed) + " " + ours + " 2>&1");
         std::vector<std::string> got = lines(ours_.output);
         std::string problem;
         if (!complete) {

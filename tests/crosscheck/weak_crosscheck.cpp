@@ -173,11 +173,12 @@ private:
 
     const WEAK_CHECK_CONFIG& config;
     std::string dir, oursFile, peerFile, limit, log;
+    std::string options;  // Kelto options of the seed being checked
 };
 
 RUN WEAK_CHECK::ours(const std::string& extra)
 {
-    std::string command = limit + config.kelto + " -silent " + config.options + " " + extra + " " + oursFile + " 2>&1";
+    std::string command = limit + config.kelto + " -silent " + options + " " + extra + " " + oursFile + " 2>&1";
     RUN r = ::run(command);
     log += "$ kelto " + extra + " (status " + std::to_string(r.status) + ")\n" + r.output + "\n";
     return r;
@@ -308,6 +309,7 @@ std::string WEAK_CHECK::checkBound(unsigned long seed, const WEAK_PROGRAM& progr
 
 std::string WEAK_CHECK::check(unsigned long seed, const WEAK_PROGRAM& program, bool& skipped)
 {
+    options = optionsFor(config.options, seed);
     std::set<ANSWER_SET> optimal;
     COST_MAP optimum;
     std::string failure = checkOptimum(program, optimal, optimum, skipped);
