@@ -100,12 +100,10 @@ int branch()
     for (int i = UNITCLAUSE_HEAD; i < UNITCLAUSE_STACK.fill; ++i) {
         int c = UNITCLAUSE_STACK[i];
         if (!state[c]) continue;
+        // All literals but one are false, so at most one has a free
+        // variable: sum instead of searching with a branch per literal.
         int l = -1;
-        for (const int* p = sat[c]; *p >= 0; ++p)
-            if (free[varOfLiteral(*p)]) {
-                l = *p;
-                break;
-            }
+        for (const int* p = sat[c]; *p >= 0; ++p) l += free[varOfLiteral(*p)] * (*p + 1);
         if (l < 0) continue;
         if (!assignInLookahead(varOfLiteral(l), isPositive(l) ? 1 : 0)) return -1;
     }

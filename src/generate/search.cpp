@@ -290,14 +290,22 @@ void MODEL_GENERATOR::openLevel(GINTERPRET& I, LEVEL_MARKS& marks)
 void MODEL_GENERATOR::closeLevel(GINTERPRET& I, const LEVEL_MARKS& marks)
 {
     --recursionLevel;
-    while (!I.changes.empty()) {
-        auto [atom, old] = I.changes.back();
-        I.changes.pop_back();
-        if (atom < 0) break;
-        if (I.values[atom] == TV_MUST_BE_TRUE) --I.mustBeTrueCount;
-        if (old == TV_MUST_BE_TRUE) ++I.mustBeTrueCount;
-        I.values[atom] = old;
-        clearFalseDone(static_cast<uint32_t>(atom));  // an atom only ever becomes false from undefined
+    {
+        // Popped through a local cursor and cut once: see STACK::undo.
+        const auto* changes = I.changes.data();
+        size_t n = I.changes.size();
+        TruthValue* values = I.values.data();
+        int mustBeTrue = I.mustBeTrueCount;
+        while (n > 0) {
+            auto [atom, old] = changes[--n];
+            if (atom < 0) break;
+            if (values[atom] == TV_MUST_BE_TRUE) --mustBeTrue;
+            if (old == TV_MUST_BE_TRUE) ++mustBeTrue;
+            values[atom] = old;
+            clearFalseDone(static_cast<uint32_t>(atom));  // an atom only ever becomes false from undefined
+        }
+        I.mustBeTrueCount = mustBeTrue;
+        I.changes.resize(n);
     }
     while (!I.costChanges.empty()) {
         auto [level, old] = I.costChanges.back();

@@ -30,12 +30,16 @@ public:
     void undo(int L)
     {
         if (L >= level) return;
-        while (!elements.empty()) {
-            ELEMENT e = elements.back();
-            elements.pop_back();
+        // A local cursor, one resize at the end: popping one by one would
+        // store the vector's end at every step.
+        const ELEMENT* data = elements.data();
+        size_t n = elements.size();
+        while (n > 0) {
+            ELEMENT e = data[--n];
             if (e.address) *e.address = e.value;
             else if (static_cast<long long>(e.value) == L + 1) break;
         }
+        elements.resize(n);
         level = L;
     }
 
