@@ -21,6 +21,8 @@ constexpr unsigned PINNED = 2;
 
 bool isBuiltinLiteral(const LITERAL& l) { return !l.atom.isAggregate() && l.atom.isBuiltin(); }
 
+// Every term of an atom; for an aggregate its guards, aggregated terms and
+// conjunction (one atom once bodies are standardized).
 template <class F>
 void forEachTerm(const ATOM& atom, F&& f)
 {
