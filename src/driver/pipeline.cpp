@@ -26,6 +26,7 @@
 #include "driver/usage.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
+#include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
 #include "rewrite/subsumption.h"
@@ -192,12 +193,14 @@ void checkMagicSetsQuery()
     }
 }
 
-// Magic sets only restrict grounding to what the query needs; until the
-// rewriting is linked in, the query is answered over the whole program.
+// Magic sets restrict grounding to what the ground query needs; when the
+// program does not allow it, the rewriting says why and the run goes on
+// over the whole program.
 void magicSets()
 {
     if (!OptionMagicSets) return;
     checkMagicSetsQuery();
+    MagicRewriting();
 }
 
 void printDebugProgram()
