@@ -3,6 +3,9 @@
 #include "driver/output.h"
 
 #include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/gatom.h"
 #include "core/program.h"
@@ -11,23 +14,68 @@
 MODEL_CALLBACK ModelCallback = nullptr;
 MODEL_CALLBACK CheckCallback = nullptr;
 
+namespace {
+
+// A search may print the same atoms in thousands of answer sets: the text
+// of each atom set (facts, atoms decided by grounding) and of each ground
+// atom is made once. Ground atoms are frozen before the first answer set,
+// and filters are fixed from the start; a set is made again if it grew.
+struct TEXT_OF_SET {
+    const VATOMSET* set = nullptr;
+    size_t atoms = 0;
+    std::string text;  // ", "-separated, without a leading separator
+};
+
+const std::string& textOf(TEXT_OF_SET& cache, const VATOMSET& set)
+{
+    size_t atoms = set.size();
+    if (cache.set != &set || cache.atoms != atoms) {
+        std::ostringstream text;
+        set.printCensored(text, false);
+        cache = {&set, atoms, text.str()};
+    }
+    return cache.text;
+}
+
+TEXT_OF_SET FactsText, DecidedText;
+std::vector<std::string> GroundAtomText;  // per ground atom; empty until made
+std::vector<uint8_t> GroundAtomShown;     // per ground atom: 0 not yet known, 1 hidden, 2 printed
+
+}  // namespace
+
 void printModel(std::ostream& out, const INTERPRET* interpret, const GINTERPRET* ginterpret)
 {
-    out << '{';
-    bool printed = false;
-    if (OptionPrintFacts) printed = EDB.printCensored(out, printed);
-    if (interpret) printed = interpret->trueAtoms.printCensored(out, printed);
+    static std::string line;
+    line.assign(1, '{');
+    auto append = [](const std::string& text) {
+        if (text.empty()) return;
+        if (line.size() > 1) line += ", ";
+        line += text;
+    };
+    if (OptionPrintFacts) append(textOf(FactsText, EDB));
+    if (interpret) append(textOf(DecidedText, interpret->trueAtoms));
     if (ginterpret) {
-        for (unsigned i = 0; i < ginterpret->values.size(); ++i) {
+        size_t atoms = ginterpret->values.size();
+        if (GroundAtomShown.size() < atoms) {
+            GroundAtomShown.resize(atoms, 0);
+            GroundAtomText.resize(atoms);
+        }
+        for (unsigned i = 0; i < atoms; ++i) {
             if (!isTrueValue(ginterpret->values[i])) continue;
-            const ATOM& atom = GATOM::fromIndex(i).getTheRealOne();
-            if (atom.isCensored()) continue;
-            if (printed) out << ", ";
-            printAnswerAtom(out, atom);
-            printed = true;
+            if (GroundAtomShown[i] == 0) {
+                const ATOM& atom = GATOM::fromIndex(i).getTheRealOne();
+                GroundAtomShown[i] = atom.isCensored() ? 1 : 2;
+                if (GroundAtomShown[i] == 2) {
+                    std::ostringstream text;
+                    printAnswerAtom(text, atom);
+                    GroundAtomText[i] = text.str();
+                }
+            }
+            if (GroundAtomShown[i] == 2) append(GroundAtomText[i]);
         }
     }
-    out << '}';
+    line += '}';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void printCost(std::ostream& out, const COST& cost)
