@@ -64,6 +64,14 @@ void MODEL_GENERATOR::setUpLevels(const COST* costBoundIn, const COST* initialCo
         if (at < 0) InternalError("weak constraint level missing from the levels of the search");
         program.weakLevel[w] = static_cast<uint32_t>(at + 1);
     }
+    maxWeakWeight.assign(maxLevel, 0);
+    for (uint32_t w = 0; w < program.weakConstraints.size(); ++w) {
+        uint64_t& top = maxWeakWeight[program.weakLevel[w] - 1];
+        top = std::max(top, program.weakWeight[w]);
+    }
+    weakInferFrom.assign(maxLevel, 0);
+    weakNeverInferred.assign(maxLevel, 0);
+    weakOrderBelow.assign(maxLevel, 0);
 }
 
 // While the optimum is unknown only strict improvements are searched; once
@@ -124,6 +132,85 @@ bool MODEL_GENERATOR::possibleInferenceFromWeakConstraint(uint32_t w, const COST
     if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) return false;
     int c = compareWithAdded(current, program.weakLevel[w], program.weakWeight[w], bestCost);
     return optimumReached ? c > 0 : c >= 0;
+}
+
+// The bound test of a weak constraint with one open literal, solved per
+// level for the cost `current`: paying weight w at level L is unacceptable
+// exactly when w >= weakInferFrom[L-1] and not weakNeverInferred[L-1] (the
+// same answers as compareWithAdded, saturation included). Needs `current`
+// and bestCost laid out on the levels of the search. Returns whether some
+// weak constraint is heavy enough to be inferred at all.
+bool MODEL_GENERATOR::weakLimits(const COST& current)
+{
+    size_t n = current.weights.size();
+    const uint64_t* x = current.weights.data();
+    const uint64_t* y = bestCost.weights.data();
+    // The order of the levels below each level: the sign of the highest
+    // of them at which x and y differ.
+    int below = 0;
+    for (size_t i = 0; i < n; ++i) {
+        weakOrderBelow[i] = static_cast<int8_t>(below);
+        if (x[i] != y[i]) below = x[i] < y[i] ? -1 : 1;
+    }
+    constexpr uint64_t top = std::numeric_limits<uint64_t>::max();
+    bool any = false;
+    int above = 0;  // the order decided by a higher level, if any
+    for (size_t i = n; i-- > 0;) {
+        bool restAcceptable = optimumReached ? weakOrderBelow[i] <= 0 : weakOrderBelow[i] < 0;
+        bool never = false;
+        uint64_t from = 0;  // by default every weight is unacceptable
+        if (above != 0) never = above < 0;
+        else if (x[i] <= y[i]) {
+            uint64_t room = y[i] - x[i];
+            if (y[i] == top) {  // a sum saturates to the bound, the rest decides
+                never = restAcceptable;
+                from = room;
+            } else {
+                from = restAcceptable ? room + 1 : room;
+            }
+        }
+        weakNeverInferred[i] = never;
+        weakInferFrom[i] = from;
+        if (!never && maxWeakWeight[i] >= from) any = true;
+        if (above == 0 && x[i] != y[i]) above = x[i] < y[i] ? -1 : 1;
+    }
+    return any;
+}
+
+// The bound test over every weak constraint left with one open literal,
+// after the cost went up. The current cost does not change during the pass
+// (derived literals wait in the queue), so the limits are solved once and
+// the pass is skipped when no weak constraint is heavy enough.
+bool MODEL_GENERATOR::weakBoundPass(GINTERPRET& I)
+{
+    size_t n = maxWeakWeight.size();
+    bool perLevel = I.cost.weights.size() == n && bestCost.weights.size() == n;
+    if (!perLevel) {
+        for (uint32_t w : oneOpenWeak) {
+            const CONSTRAINT_COUNTERS& k = weakCounters[w];
+            if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
+            if (!weakOneOpen(w, I)) return false;
+        }
+        return true;
+    }
+    if (!weakLimits(I.cost)) return true;
+    // Deriving only queues literals: the list, the counters and the
+    // limits stay as they are during the pass.
+    const uint32_t* levels = program.weakLevel.data();
+    const uint64_t* weights = program.weakWeight.data();
+    const uint64_t* from = weakInferFrom.data();
+    const uint8_t* never = weakNeverInferred.data();
+    const CONSTRAINT_COUNTERS* counters = weakCounters.data();
+    const uint32_t* list = oneOpenWeak.data();
+    for (size_t i = 0, size = oneOpenWeak.size(); i < size; ++i) {
+        uint32_t w = list[i];
+        uint32_t level = levels[w] - 1;
+        if (never[level] || weights[w] < from[level]) continue;
+        const CONSTRAINT_COUNTERS& k = counters[w];
+        if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
+        if (!Propagate_DeriveFromConstraint(program.weakConstraints[w], k, program.weakAtoms, I)) return false;
+    }
+    return true;
 }
 
 // One literal of the weak constraint is open: when paying its weight could

@@ -200,6 +200,13 @@ private:
     // Weak constraints that came down to one open literal, in order; the
     // bound test after a cost increase looks at these only.
     std::vector<uint32_t> oneOpenWeak;
+    // The largest weight of a weak constraint per level (fixed for the
+    // search), and per level the weight from which a weak constraint with
+    // one open literal must be satisfied under the current cost
+    // (weakNeverInferred: under no weight); see weakLimits.
+    std::vector<uint64_t> maxWeakWeight, weakInferFrom;
+    std::vector<uint8_t> weakNeverInferred;
+    std::vector<int8_t> weakOrderBelow;
 
     // Search state.
     int recursionLevel = 0;
@@ -319,6 +326,8 @@ private:
     bool weakOneOpen(uint32_t weak, GINTERPRET& I);
     bool addCost(GINTERPRET& I, uint32_t level, uint64_t weight);
     bool possibleInferenceFromWeakConstraint(uint32_t weak, const COST& current) const;
+    bool weakLimits(const COST& current);
+    bool weakBoundPass(GINTERPRET& I);
     bool costStepAfterBranch(GINTERPRET& I, const COST& costBefore);
     void startCosts();
 

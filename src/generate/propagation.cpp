@@ -98,16 +98,9 @@ bool MODEL_GENERATOR::Propagate(GINTERPRET& I)
         }
         componentQueue.clear();
         componentQueueHead = 0;
-        if (weakCheckPending) {
-            for (size_t i = 0; i < oneOpenWeak.size(); ++i) {
-                uint32_t w = oneOpenWeak[i];
-                const CONSTRAINT_COUNTERS& k = weakCounters[w];
-                if (k.satisfied || k.undefinedPosBody + k.undefinedNegBody != 1) continue;
-                if (!weakOneOpen(w, I)) {
-                    clearQueues();
-                    return false;
-                }
-            }
+        if (weakCheckPending && !weakBoundPass(I)) {
+            clearQueues();
+            return false;
         }
         if (propagationQueue.empty()) return true;
     }
