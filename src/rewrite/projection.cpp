@@ -179,13 +179,11 @@ private:
             if (t.isVar()) seen[t.index] = 0;
     }
 
-    // Replaces literal j by an atom over its variables that are not
-    // projectable: p(X, Y, a) with Y projectable gives "_p,2,[3=a]"(X).
-    void project(unsigned j, CONJUNCTION& result)
+    // The key fragments of atom's arguments: its constants and the variables
+    // it repeats. When projecting (kept given), projectable variables are
+    // named by position and dropped; the other variables go to kept.
+    void appendArgumentKeys(const ATOM& atom, std::string& key, TERMS* kept)
     {
-        const ATOM& atom = literal(j).atom;
-        std::string key = "\"_" + atom.getPredicateName();
-        TERMS kept;
         resetSeen(atom);
         const TERMS& args = atom.getParams();
         for (unsigned k = 1; k <= args.size(); ++k) {
@@ -196,15 +194,25 @@ private:
                 key += ']';
                 continue;
             }
-            if (projectable(t)) {
+            if (kept && projectable(t)) {
                 key += ',';
                 addInfoAboutPar(key, atom, k, seen);
             } else {
                 if (seen[t.index]) key += ",[" + std::to_string(k) + '=' + std::to_string(seen[t.index]) + ']';
-                kept.push_back(t);
+                if (kept) kept->push_back(t);
             }
             seen[t.index] = k;
         }
+    }
+
+    // Replaces literal j by an atom over its variables that are not
+    // projectable: p(X, Y, a) with Y projectable gives "_p,2,[3=a]"(X).
+    void project(unsigned j, CONJUNCTION& result)
+    {
+        const ATOM& atom = literal(j).atom;
+        std::string key = "\"_" + atom.getPredicateName();
+        TERMS kept;
+        appendArgumentKeys(atom, key, &kept);
         CONJUNCTION auxBody;
         moveBuiltins(j, key, auxBody);
         key += '"';
@@ -219,19 +227,8 @@ private:
             const ATOM& atom = literal(j).atom;
             if (literalDone[j] || atom.isAggregate() || atom.getParams().empty()) continue;
             std::string key = "\"_" + atom.getPredicateName();
-            resetSeen(atom);
+            appendArgumentKeys(atom, key, nullptr);
             const TERMS& args = atom.getParams();
-            for (unsigned k = 1; k <= args.size(); ++k) {
-                const TERM& t = args[k - 1];
-                if (!t.isVar()) {
-                    key += ",[";
-                    addInfoAboutInstantiatedPar(key, atom, k);
-                    key += ']';
-                    continue;
-                }
-                if (seen[t.index]) key += ",[" + std::to_string(k) + '=' + std::to_string(seen[t.index]) + ']';
-                seen[t.index] = k;
-            }
             CONJUNCTION auxBody;
             if (!moveBuiltins(j, key, auxBody)) continue;
             literalDone[j] = true;
