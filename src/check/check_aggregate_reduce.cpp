@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t NO_ATOM = UINT32_MAX;
-
 std::vector<uint32_t> LocalOf;  // atom -> 1 + local number, 0 when not met
 std::vector<uint32_t> LocalAtoms;
 std::vector<uint32_t> Pending, Sole, Queue, ElementLiteral;
@@ -47,26 +45,6 @@ uint32_t localNumber(uint32_t a)
         LocalOf[a] = static_cast<uint32_t>(LocalAtoms.size());
     }
     return LocalOf[a] - 1;
-}
-
-bool bodyNotFalse(const GRULE& rule, const GINTERPRET& I)
-{
-    for (auto l = rule.body.pos_begin(); l != rule.body.pos_end(); ++l)
-        if (I.values[l->atom.getIndex()] == TV_FALSE) return false;
-    for (auto l = rule.body.neg_begin(); l != rule.body.neg_end(); ++l)
-        if (isTrueOrMBT(I.values[l->atom.getIndex()])) return false;
-    return true;
-}
-
-uint32_t soleTrueHead(const GRULE& rule, const GINTERPRET& I)
-{
-    uint32_t sole = NO_ATOM;
-    for (const GATOM& h : rule.head) {
-        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
-        if (sole != NO_ATOM && sole != h.getIndex()) return NO_ATOM;
-        sole = h.getIndex();
-    }
-    return sole;
 }
 
 bool hasBlockingAggregate(const GRULE& rule, const CHECK_AGGREGATES& aggs)

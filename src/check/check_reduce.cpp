@@ -9,36 +9,12 @@
 
 namespace {
 
-constexpr uint32_t NO_ATOM = UINT32_MAX;
-
 // Scratch of reduceToFixpoint, reused from call to call.
 std::vector<uint32_t> LocalOf;     // atom -> 1 + local number, 0 when not yet met
 std::vector<uint32_t> LocalAtoms;  // local number -> atom
 std::vector<uint32_t> Pending;     // per rule: positive body occurrences still in U
 std::vector<uint32_t> Sole;        // per rule: the atom it can support, or NO_ATOM
 std::vector<uint32_t> OccurrenceStart, Occurrences, Queue;
-
-bool bodyNotFalse(const GRULE& rule, const GINTERPRET& I)
-{
-    for (auto l = rule.body.pos_begin(); l != rule.body.pos_end(); ++l)
-        if (I.values[l->atom.getIndex()] == TV_FALSE) return false;
-    for (auto l = rule.body.neg_begin(); l != rule.body.neg_end(); ++l)
-        if (isTrueOrMBT(I.values[l->atom.getIndex()])) return false;
-    return true;
-}
-
-// The only atom that rule can support: its single true or must-be-true
-// head atom (repetitions allowed), else NO_ATOM.
-uint32_t soleTrueHead(const GRULE& rule, const GINTERPRET& I)
-{
-    uint32_t sole = NO_ATOM;
-    for (const GATOM& h : rule.head) {
-        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
-        if (sole != NO_ATOM && sole != h.getIndex()) return NO_ATOM;
-        sole = h.getIndex();
-    }
-    return sole;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "check/check.h"
@@ -40,6 +41,31 @@ private:
 inline const GRULE& ruleOf(const GRULE& rule) { return rule; }
 inline const GRULE& ruleOf(const GRULE* rule) { return *rule; }
 inline bool isTrueOrMBT(TruthValue v) { return v >= TV_MUST_BE_TRUE; }
+
+constexpr uint32_t NO_ATOM = UINT32_MAX;
+
+// No body literal of rule is false in I.
+inline bool bodyNotFalse(const GRULE& rule, const GINTERPRET& I)
+{
+    for (auto l = rule.body.pos_begin(); l != rule.body.pos_end(); ++l)
+        if (I.values[l->atom.getIndex()] == TV_FALSE) return false;
+    for (auto l = rule.body.neg_begin(); l != rule.body.neg_end(); ++l)
+        if (isTrueOrMBT(I.values[l->atom.getIndex()])) return false;
+    return true;
+}
+
+// The only atom that rule can support: its single true or must-be-true
+// head atom (repetitions allowed), else NO_ATOM.
+inline uint32_t soleTrueHead(const GRULE& rule, const GINTERPRET& I)
+{
+    uint32_t sole = NO_ATOM;
+    for (const GATOM& h : rule.head) {
+        if (!isTrueOrMBT(I.values[h.getIndex()])) continue;
+        if (sole != NO_ATOM && sole != h.getIndex()) return NO_ATOM;
+        sole = h.getIndex();
+    }
+    return sole;
+}
 
 // Candidate atoms: true or must-be-true, not aggregate atoms. Returns |U|.
 unsigned buildCandidateSet(const GINTERPRET& I, GATOMSET& U);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +153,23 @@ inline std::set<std::string> solveSet(unsigned flags = MODEL_GENERATOR::FLAG_GUS
 {
     std::vector<std::string> all = solve(flags);
     return std::set<std::string>(all.begin(), all.end());
+}
+
+// The predicate table is shared by every test of the process and fixes
+// each name's arity at first use: a test file gives the atoms of its
+// programs a prefix of its own ("a" becomes "s_a") so that they never meet
+// another file's.
+inline std::string prefixed(const std::string& prefix, const std::string& text)
+{
+    static const std::regex identifier("\\b(?!not\\b|v\\b)([a-z][A-Za-z0-9_]*)");
+    return std::regex_replace(text, identifier, prefix + "$1");
+}
+
+inline std::set<std::string> prefixed(const std::string& prefix, const std::set<std::string>& sets)
+{
+    std::set<std::string> out;
+    for (const std::string& s : sets) out.insert(prefixed(prefix, s));
+    return out;
 }
 
 }  // namespace generate_fixture

@@ -13,20 +13,8 @@
 
 namespace {
 
-// Atoms of these programs carry their own prefix, so that no other test's
-// predicate of the same name fixes a different arity.
-std::string own(const std::string& text)
-{
-    static const std::regex identifier("\\b(?!not\\b|v\\b)([a-z][A-Za-z0-9_]*)");
-    return std::regex_replace(text, identifier, "h_$1");
-}
-
-std::set<std::string> own(const std::set<std::string>& sets)
-{
-    std::set<std::string> out;
-    for (const std::string& s : sets) out.insert(own(s));
-    return out;
-}
+std::string own(const std::string& text) { return generate_fixture::prefixed("h_", text); }
+std::set<std::string> own(const std::set<std::string>& sets) { return generate_fixture::prefixed("h_", sets); }
 
 using Sets = std::set<std::string>;
 const unsigned GUS = MODEL_GENERATOR::FLAG_GUS, CHECK = MODEL_GENERATOR::FLAG_MODEL_CHECK,

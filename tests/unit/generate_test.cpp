@@ -14,21 +14,8 @@
 
 namespace {
 
-// The predicate table is shared by every test of the process and fixes
-// each name's arity at first use: the atoms of these programs get a prefix
-// of their own ("a" becomes "s_a") so that they never meet another test's.
-std::string own(const std::string& text)
-{
-    static const std::regex identifier("\\b(?!not\\b|v\\b)([a-z][A-Za-z0-9_]*)");
-    return std::regex_replace(text, identifier, "s_$1");
-}
-
-std::set<std::string> own(const std::set<std::string>& sets)
-{
-    std::set<std::string> out;
-    for (const std::string& s : sets) out.insert(own(s));
-    return out;
-}
+std::string own(const std::string& text) { return generate_fixture::prefixed("s_", text); }
+std::set<std::string> own(const std::set<std::string>& sets) { return generate_fixture::prefixed("s_", sets); }
 
 using generate_fixture::load;
 using generate_fixture::solve;
