@@ -42,6 +42,14 @@ int planCacheSize = 10000;
 
 unsigned OptionNumberOfModels = 0;
 bool OptionDeterministicOnly = false;
+int OptionSearchEngine = SEARCH_DEFAULT;
+bool OptionLookaheadOnlyGiven = false;
+
+bool UseLookaheadSearch()
+{
+    if (OptionSearchEngine != SEARCH_DEFAULT) return OptionSearchEngine == SEARCH_LOOKAHEAD;
+    return OptionLookaheadOnlyGiven;
+}
 bool OptionInstantiate = false;
 bool OptionDepgraph = false;
 bool OptionModelCheck = true;

@@ -97,6 +97,7 @@ void RunSearchPhase(bool headCycleFree)
                               OptionTraceComputationWC, OptionCostBound, static_cast<unsigned>(levels.size()),
                               AGGREGATEATOM::aggregateFunctionsCount, HeuristicSequence,
                               HeuristicCombinationSequence);
+    generator.setConflictDriven(!UseLookaheadSearch());
     timer[TIMER_TOTAL].stop();
     if (OptionDeterministicOnly) {
         generator.detcons();
