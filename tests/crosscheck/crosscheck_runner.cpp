@@ -7,6 +7,7 @@
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
+//        [--engine alternate|cdcl|lookahead|compare]
 // The search classes (search, headcycle, nonground, companies, qbf,
 // minimal, classics, aggcycles) also require every answer set to be printed once.
 // Options separated by "|" are taken in turn, one set per seed.
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
         else if (option == "--timeout") timeout = std::stoul(value);
         else if (option == "--options") options = value;
         else if (option == "--scale") scale = std::stoul(value);
+        else if (option == "--engine") EngineMode = value;
         else {
             std::cerr << "unknown option " << option << std::endl;
             return 2;
@@ -161,10 +163,11 @@ int main(int argc, char** argv)
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
                      "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
+                     " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
         return 2;
     }
-    if (run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
+    if (EngineMode != "compare" && run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
         std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
         return 77;
     }
@@ -183,15 +186,25 @@ int main(int argc, char** argv)
         write(peer, program.peer);
         // Programs with a huge number of answer sets check nothing more
         // than smaller ones and take long: they are skipped.
-        RUN b = run(limit + clingo + " -n " + std::to_string(MAX_ANSWER_SETS + 1) + " --verbose=1 " + peer + " 2>&1");
         std::set<ANSWER_SET> x, y;
         size_t peerAnswers = 0;
-        bool peerDone = parsePeer(b.output, y, peerAnswers);
+        bool peerDone;
+        RUN b;
+        std::string seedOptions = optionsFor(options, seed);
+        if (EngineMode == "compare") {
+            // The look-ahead engine is the peer.
+            b = run(limit + kelto + " -silent " + otherEngine(seedOptions) + " " + ours + " 2>&1");
+            peerAnswers = parseOurs(b.output, y);
+            peerDone = b.status == 0;
+        } else {
+            b = run(limit + clingo + " -n " + std::to_string(MAX_ANSWER_SETS + 1) + " --verbose=1 " + peer + " 2>&1");
+            peerDone = parsePeer(b.output, y, peerAnswers);
+        }
         if (peerAnswers > MAX_ANSWER_SETS) {
             ++skipped;
             continue;
         }
-        RUN a = run(limit + kelto + " -silent " + optionsFor(options, seed) + " " + ours + " 2>&1");
+        RUN a = run(limit + kelto + " -silent " + seedOptions + " " + ours + " 2>&1");
         size_t printed = parseOurs(a.output, x);
         // The search classes print no hidden atoms: an answer set printed
         // twice was found twice.

@@ -62,10 +62,10 @@ uint32_t Solver::literalBlockDistance(const std::vector<Lit>& lits)
     static std::vector<uint64_t> stamps;
     static uint64_t stamp = 0;
     ++stamp;
-    if (stamps.size() <= decisionLevel()) stamps.resize(decisionLevel() + 1, 0);
     uint32_t n = 0;
     for (Lit l : lits) {
         uint32_t at = level[varOf(l)];
+        if (stamps.size() <= at) stamps.resize(at + 1, 0);
         if (stamps[at] != stamp) {
             stamps[at] = stamp;
             ++n;

@@ -115,6 +115,13 @@ bool CostPropagator::propagate(Solver& solver)
 {
     if (!passNeeded) return true;
     passNeeded = false;
+    if (!acceptable()) {
+        // The bound tightened below what is paid already.
+        std::vector<Lit> conflict;
+        explain(solver, static_cast<uint32_t>(violated.size()), 0, conflict);
+        solver.setConflict(conflict);
+        return false;
+    }
     limits();
     uint32_t reason = static_cast<uint32_t>(violated.size());
     for (size_t level = 0; level < heaviestFirst.size(); ++level) {

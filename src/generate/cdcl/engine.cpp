@@ -3,6 +3,8 @@
 
 #include "core/aggregate.h"
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 
 #include "driver/options.h"

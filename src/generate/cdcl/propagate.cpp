@@ -132,15 +132,18 @@ bool Solver::propagate()
 {
     for (;;) {
         while (propagated < trail.size()) {
+            // Propagators see p before its clauses, so that everything
+            // below `propagated` has updated their state once (backjump
+            // relies on it).
             Lit p = trail[propagated++];
             ++counters.propagations;
-            if (!propagateClauses(p)) return false;
             uint8_t n = notify[varOf(p)];
             if (n) {
                 if ((n & NOTIFY_SOURCE) && unfounded) unfounded->assigned(p);
+                if ((n & NOTIFY_AGGREGATE) && aggregates) aggregates->assigned(*this, p);
                 if ((n & NOTIFY_COST) && cost && !cost->assigned(*this, p)) return false;
-                if ((n & NOTIFY_AGGREGATE) && aggregates && !aggregates->assigned(*this, p)) return false;
             }
+            if (!propagateClauses(p)) return false;
         }
         if (aggregates && !aggregates->propagate(*this)) return false;
         if (propagated < trail.size()) continue;
