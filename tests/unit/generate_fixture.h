@@ -106,13 +106,14 @@ inline bool collect(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPR
 // Every answer set of the loaded program, in the order found.
 inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
                                                       MODEL_GENERATOR::FLAG_HCF,
-                                      unsigned maxModels = 0)
+                                      unsigned maxModels = 0, bool conflictDriven = false)
 {
     collected().clear();
     StabilityCheck = IsStableHook;
     COST none;
     MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, maxModels,
                               nullptr, flags, collect, nullptr, &none, false, false, false, false, 0, 0, {}, {});
+    generator.setConflictDriven(conflictDriven);
     generator.run();
     return collected();
 }
