@@ -111,8 +111,9 @@ TEST(ConflictDriven, AnswerSetsOfRandomProgramsWithLoopsMatchTheReduct)
         // Every atom is named, so that the atom table knows all of them.
         for (unsigned a = 0; a < n; ++a) text += "a" + std::to_string(a) + " :- a" + std::to_string(a) + ".\n";
         ASSERT_TRUE(generate_fixture::load(text)) << text;
-        std::vector<std::string> found = generate_fixture::solve(
-            MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK | MODEL_GENERATOR::FLAG_HCF, 0, true);
+        GeneratorSettings settings = generate_fixture::defaultSettings();
+        settings.conflictDriven = true;
+        std::vector<std::string> found = generate_fixture::solve(settings);
         std::set<std::string> unique(found.begin(), found.end());
         EXPECT_EQ(unique.size(), found.size()) << text;
         ASSERT_EQ(bruteForceAnswerSets(n, rules), unique) << text;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "check/check.h"
 #include "check/check_steps.h"
 #include "core/aggregate.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/options.h"
 
 namespace {
 

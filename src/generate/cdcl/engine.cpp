@@ -7,7 +7,6 @@
 #include <iostream>
 #include <ostream>
 
-#include "driver/options.h"
 #include "generate/generator.h"
 
 namespace cdcl {
@@ -146,7 +145,7 @@ void MODEL_GENERATOR::printConflictDrivenStatistics(std::ostream& out) const
         << "Restarts                  : " << cdclCounters.restarts << '\n'
         << "Learned nogoods           : " << cdclCounters.learned << '\n'
         << "Deleted nogoods           : " << cdclCounters.deleted << '\n';
-    if (OptionStatsLevel > 1)
+    if (settings.statsLevel > 1)
         out << "Loop nogoods              : " << cdclCounters.loopNogoods << '\n'
             << "Answer set candidates     : " << candidates << '\n'
             << "Answer sets computed      : " << answerSetsComputed << '\n'

@@ -1,5 +1,5 @@
 // Definitions and defaults of the option globals.
-#include "driver/options.h"
+#include "base/options.h"
 
 bool OptionBasicRewrite = true;
 bool OptionProjectionRewrite = true;
@@ -28,8 +28,14 @@ bool OptionTraceComputationWC = false;
 bool OptionCostBound = false;
 bool OptionSilent = false;
 int OptionStatsLevel = 0;
+bool OptionPrintSATlike = false;
+int OptionVerbosity = 0;
+bool OptionWait = false;
+std::set<std::string> PredFilter;
+std::set<std::string> PredPFilter;
+int MaxInteger = -1;
 
-int OptionFrontend = 0;
+FRONTEND OptionFrontend = FRONTEND_PLAIN;
 int FDiag = 0;
 int FPlan = 0;
 int FPcheck = 0;
