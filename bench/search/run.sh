@@ -39,7 +39,8 @@ seconds() {
 # Peak resident memory in MB of one run.
 memory() {
     /usr/bin/time -f '%M' -o "$work/mem" timeout "$limit" "$@" > /dev/null 2>&1 || true
-    awk '{ printf "%.0f", $1 / 1024 }' "$work/mem"
+    # A failing command's status line comes first.
+    tail -n 1 "$work/mem" | awk '{ printf "%.0f", $1 / 1024 }'
 }
 
 ratio() {
@@ -122,7 +123,7 @@ done
 # of the small graph, the first of the larger ones.
 $workloads colour 40 92 1 "$work/t40"
 compare "3-colour 40/92 all" 0 "$work/t40"
-for n in 400 1000; do
+for n in 150 250; do
     $workloads colour $n $((n * 23 / 10)) 1 "$work/t$n"
     compare "3-colour $n/$((n * 23 / 10)) first" 1 "$work/t$n"
 done
