@@ -72,6 +72,8 @@ compare() {
     printf '%-34s %8s %8s %8s %7s %7s' "$name" "$k" "$c" "$r" "$km" "$cm"
     if [ -n "$LOOKAHEAD" ]; then printf ' %9s' "$(seconds "$kelto" --search=lookahead -silent -n="$kn" "$file.kelto.lp")"; fi
     printf '\n'
+    # A case the peer does not finish says nothing about the ratio.
+    case $c in timeout | failed*) return ;; esac
     case $k in timeout | failed*) kr=$limit ;; esac
     logsum=$(awk -v s="$logsum" -v a="$kr" -v b="$cr" 'BEGIN { print s + log(a / b) }')
     count=$((count + 1))
@@ -127,7 +129,7 @@ for n in 150 250; do
     $workloads colour $n $((n * 23 / 10)) 1 "$work/t$n"
     compare "3-colour $n/$((n * 23 / 10)) first" 1 "$work/t$n"
 done
-for n in 60 100 150; do
+for n in 50 60 70; do
     $workloads cover $n $((n * 2)) 1 "$work/vc$n"
     compare "vertex cover $n/$((n * 2)) optimum" opt "$work/vc$n"
 done
