@@ -1,64 +1,130 @@
-// Definitions and defaults of the option globals.
+// Definitions of the option globals and their defaults, set in one place.
 #include "base/options.h"
 
-bool OptionBasicRewrite = true;
-bool OptionProjectionRewrite = true;
-bool OptionRewriteDeleteRules = true;
-bool OptionSubsumptionChecking = false;
-bool OptionMagicSets = false;
-bool OptionGroundingProp = true;
-int OptionGroundingReorder = 2;
-bool OptionGroundingSemiNaive = true;
+bool OptionBasicRewrite;
+bool OptionProjectionRewrite;
+bool OptionRewriteDeleteRules;
+bool OptionSubsumptionChecking;
+bool OptionMagicSets;
+bool OptionGroundingProp;
+int OptionGroundingReorder;
+bool OptionGroundingSemiNaive;
 
-bool OptionUseHeuristics = true;
-bool OptionPartialChecksForwards = true;
-unsigned OptionModelCheckMode = 0;
-bool OptionUseOldPTs = true;
-unsigned OptionPTCacheSize = 5;
-bool OptionHeuristicsConsiderComplementaryPT = true;
-unsigned OptionHeuristicsCombineComplementaryPT = 0;
-bool OptionHeuristicsCanChooseComplementaryPT = true;
-bool OptionComputeGUS = true;
+bool OptionUseHeuristics;
+bool OptionPartialChecksForwards;
+unsigned OptionModelCheckMode;
+bool OptionUseOldPTs;
+unsigned OptionPTCacheSize;
+bool OptionHeuristicsConsiderComplementaryPT;
+unsigned OptionHeuristicsCombineComplementaryPT;
+bool OptionHeuristicsCanChooseComplementaryPT;
+bool OptionComputeGUS;
 std::vector<unsigned> HeuristicSequence;
 std::vector<unsigned> HeuristicSequenceChecker;
 std::vector<unsigned> HeuristicCombinationSequence;
 
-bool OptionPrintFacts = true;
-bool OptionTraceComputationWC = false;
-bool OptionCostBound = false;
-bool OptionSilent = false;
-int OptionStatsLevel = 0;
-bool OptionPrintSATlike = false;
-int OptionVerbosity = 0;
-bool OptionWait = false;
+bool OptionPrintFacts;
+bool OptionTraceComputationWC;
+bool OptionCostBound;
+bool OptionSilent;
+int OptionStatsLevel;
+bool OptionPrintSATlike;
+int OptionVerbosity;
+bool OptionWait;
 std::set<std::string> PredFilter;
 std::set<std::string> PredPFilter;
-int MaxInteger = -1;
+int MaxInteger;
 
-FRONTEND OptionFrontend = FRONTEND_PLAIN;
-int FDiag = 0;
-int FPlan = 0;
-int FPcheck = 0;
-int FPsoundcheck = -1;
-int FPcompletecheck = -1;
-int maxPlanLength = -1;
-unsigned minActions = 0;
-unsigned maxActions = 0;
-int planCacheSize = 10000;
+FRONTEND OptionFrontend;
+int FDiag;
+int FPlan;
+int FPcheck;
+int FPsoundcheck;
+int FPcompletecheck;
+int maxPlanLength;
+unsigned minActions;
+unsigned maxActions;
+int planCacheSize;
 
-unsigned OptionNumberOfModels = 0;
-bool OptionDeterministicOnly = false;
-int OptionSearchEngine = SEARCH_DEFAULT;
-bool OptionLookaheadOnlyGiven = false;
+unsigned OptionNumberOfModels;
+bool OptionDeterministicOnly;
+bool OptionInstantiate;
+bool OptionDepgraph;
+bool OptionModelCheck;
+bool OptionReadStdin;
+unsigned OptionDebugPrint;
+int OptionSearchEngine;
+bool OptionLookaheadOnlyGiven;
 
 bool UseLookaheadSearch()
 {
     if (OptionSearchEngine != SEARCH_DEFAULT) return OptionSearchEngine == SEARCH_LOOKAHEAD;
     return OptionLookaheadOnlyGiven;
 }
-bool OptionInstantiate = false;
-bool OptionDepgraph = false;
-bool OptionModelCheck = true;
-bool OptionReadStdin = false;
-unsigned OptionDebugPrint = 0;
 std::vector<unsigned long long> CostBoundList;
+
+void ResetOptions()
+{
+    OptionBasicRewrite = true;
+    OptionProjectionRewrite = true;
+    OptionRewriteDeleteRules = true;
+    OptionSubsumptionChecking = false;
+    OptionMagicSets = false;
+    OptionGroundingProp = true;
+    OptionGroundingReorder = 2;
+    OptionGroundingSemiNaive = true;
+
+    OptionUseHeuristics = true;
+    OptionPartialChecksForwards = true;
+    OptionModelCheckMode = 0;
+    OptionUseOldPTs = true;
+    OptionPTCacheSize = 5;
+    OptionHeuristicsConsiderComplementaryPT = true;
+    OptionHeuristicsCombineComplementaryPT = 0;
+    OptionHeuristicsCanChooseComplementaryPT = true;
+    OptionComputeGUS = true;
+    HeuristicSequence.clear();
+    HeuristicSequenceChecker.clear();
+    HeuristicCombinationSequence.clear();
+
+    OptionPrintFacts = true;
+    OptionTraceComputationWC = false;
+    OptionCostBound = false;
+    OptionSilent = false;
+    OptionStatsLevel = 0;
+    OptionPrintSATlike = false;
+    OptionVerbosity = 0;
+    OptionWait = false;
+    PredFilter.clear();
+    PredPFilter.clear();
+    MaxInteger = -1;
+
+    OptionFrontend = FRONTEND_PLAIN;
+    FDiag = 0;
+    FPlan = 0;
+    FPcheck = 0;
+    FPsoundcheck = -1;
+    FPcompletecheck = -1;
+    maxPlanLength = -1;
+    minActions = 0;
+    maxActions = 0;
+    planCacheSize = 10000;
+
+    OptionNumberOfModels = 0;
+    OptionDeterministicOnly = false;
+    OptionSearchEngine = SEARCH_DEFAULT;
+    OptionLookaheadOnlyGiven = false;
+    OptionInstantiate = false;
+    OptionDepgraph = false;
+    OptionModelCheck = true;
+    OptionReadStdin = false;
+    OptionDebugPrint = 0;
+    CostBoundList.clear();
+}
+
+namespace {
+
+// The globals hold their defaults before main runs.
+[[maybe_unused]] const bool optionsAtDefaults = (ResetOptions(), true);
+
+}  // namespace

@@ -95,3 +95,7 @@ enum DEBUG_PRINT_BITS : unsigned {
     PRINT_EDB = 1, PRINT_IDB = 2, PRINT_GIDB = 4, PRINT_CONSTRAINTS = 8, PRINT_GCONSTRAINTS = 16,
     PRINT_WCONSTRAINTS = 32, PRINT_GWCONSTRAINTS = 64, PRINT_INTERPRET = 128
 };
+
+// Sets every option global back to its default (as before the command line
+// was read).
+void ResetOptions();
