@@ -81,7 +81,7 @@ std::set<std::string> bruteForceAnswerSets(unsigned n, const std::vector<std::ar
         if (least != m) continue;
         std::string text = "{";
         for (unsigned a = 0; a < n; ++a)
-            if ((m >> a) & 1) text += std::string(text.size() > 1 ? ", " : "") + "a" + std::to_string(a);
+            if ((m >> a) & 1) text += std::string(text.size() > 1 ? ", " : "") + "cd_a" + std::to_string(a);
         sets.insert(text + "}");
     }
     return sets;
@@ -99,17 +99,17 @@ TEST(ConflictDriven, AnswerSetsOfRandomProgramsWithLoopsMatchTheReduct)
             for (unsigned k = random() % 3; k > 0; --k) pos.push_back(random() % n);
             for (unsigned k = random() % 3; k > 0; --k) neg.push_back(random() % n);
             std::string body;
-            for (unsigned a : pos) body += (body.empty() ? "" : ", ") + std::string("a") + std::to_string(a);
-            for (unsigned a : neg) body += (body.empty() ? "not a" : ", not a") + std::to_string(a);
+            for (unsigned a : pos) body += (body.empty() ? "" : ", ") + std::string("cd_a") + std::to_string(a);
+            for (unsigned a : neg) body += (body.empty() ? "not cd_a" : ", not cd_a") + std::to_string(a);
             if (head.empty() && body.empty()) {
                 pos.push_back(0);
                 neg.push_back(0);
-                body = "a0, not a0";
+                body = "cd_a0, not cd_a0";
             }
-            text += (head.empty() ? "" : "a" + std::to_string(head[0])) + (body.empty() ? "" : " :- " + body) + ".\n";
+            text += (head.empty() ? "" : "cd_a" + std::to_string(head[0])) + (body.empty() ? "" : " :- " + body) + ".\n";
         }
         // Every atom is named, so that the atom table knows all of them.
-        for (unsigned a = 0; a < n; ++a) text += "a" + std::to_string(a) + " :- a" + std::to_string(a) + ".\n";
+        for (unsigned a = 0; a < n; ++a) text += "cd_a" + std::to_string(a) + " :- cd_a" + std::to_string(a) + ".\n";
         ASSERT_TRUE(generate_fixture::load(text)) << text;
         GeneratorSettings settings = generate_fixture::defaultSettings();
         settings.conflictDriven = true;
