@@ -5,7 +5,7 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
+//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
 //        [--engine alternate|cdcl|lookahead|compare]
 // The search classes (search, headcycle, nonground, companies, qbf,
@@ -28,6 +28,7 @@
 #include "program_generator.h"
 #include "aggregate_cycle_programs.h"
 #include "aggregate_programs.h"
+#include "diag_crosscheck.h"
 #include "peer_process.h"
 #include "query_crosscheck.h"
 #include "search_programs.h"
@@ -153,6 +154,8 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "diagnosis" && !kelto.empty())
+        return runDiagCrosscheck(DIAG_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout});
     if (classNames == "queries" && !kelto.empty())
         return runQueryCrosscheck(QUERY_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
     bool aggregates = classNames == "aggregates";
@@ -161,7 +164,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                      " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
