@@ -4,7 +4,6 @@
 // demands, and our printed lines must be exactly these, each once.
 #include "diag_crosscheck.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,22 +20,16 @@ namespace {
 
 using POSITIONS = std::vector<int>;  // sorted
 
-// The peer's projected answers, or false when it did not finish.
+// The peer's projected answers (sel(i) atoms), or false when it did not
+// finish.
 bool peerDiagnoses(const std::string& out, std::vector<POSITIONS>& sets)
 {
-    std::istringstream in(out);
-    std::string line;
     bool complete = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("Answer:", 0) == 0) {
-            std::string atoms;
-            std::getline(in, atoms);
-            POSITIONS p;
-            for (const std::string& a : splitAtoms(atoms, ' ')) p.push_back(std::stoi(a.substr(4)));
-            std::sort(p.begin(), p.end());
-            sets.push_back(p);
-        }
-        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
+    for (const ANSWER_SET& answer : peerAnswers(out, complete)) {
+        POSITIONS p;
+        for (const std::string& a : answer) p.push_back(std::stoi(a.substr(4)));
+        std::sort(p.begin(), p.end());
+        sets.push_back(p);
     }
     return complete;
 }
@@ -116,15 +109,9 @@ std::string judgeRefusal(const DIAG_PROBLEM& problem, const RUN& ours)
 
 int runDiagCrosscheck(const DIAG_CHECK_CONFIG& config)
 {
-    if (run("command -v " + config.clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
-        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
-        return 77;
-    }
-    mkdir(config.failures.c_str(), 0755);
-    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) return 2;
-    std::string base = dir, theory = base + "/theory.lp", hyp = base + "/h.hyp", obs = base + "/o.obs",
+    std::string base;
+    if (int status = prepareCrosscheck(config.clingo, config.failures, base)) return status;
+    std::string theory = base + "/theory.lp", hyp = base + "/h.hyp", obs = base + "/o.obs",
                 peer = base + "/peer.lp";
     std::string limit = "timeout " + std::to_string(config.timeout) + " ";
     unsigned long passed = 0, failed = 0, refused = 0, none = 0, diagnoses = 0;
@@ -175,7 +162,7 @@ int runDiagCrosscheck(const DIAG_CHECK_CONFIG& config)
                   << ", kept as " << kept << ".lp" << std::endl;
     }
     for (const std::string& f : {theory, hyp, obs, peer}) std::remove(f.c_str());
-    rmdir(dir);
+    rmdir(base.c_str());
     std::cout << "(" << diagnoses << " diagnoses; " << none << " of the problems have none)" << std::endl;
     if (refused) std::cout << "(" << refused << " of the problems refused as expected)" << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
