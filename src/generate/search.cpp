@@ -370,23 +370,23 @@ void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
 {
     ++candidates;
     lastCandidateLevel = recursionLevel;
-    if (I.mustBeTrueCount != 0) {
-        unfoundedSetKnown = false;
-        return;
-    }
+    // Undefined atoms become false before must-be-true atoms are judged: an
+    // aggregate may hold only once its open elements are gone. Consider
+    // `c :- #count{X : s(X)} <= 1. :- not c.` with s(a), s(b) undefined on a
+    // head cycle that no rule can start: c and the aggregate are
+    // must-be-true, and both become true when s(a), s(b) become false.
     for (uint32_t a = 0; a < atomCount; ++a) {
-        TruthValue v = I.values[a];
         // Aggregate atoms follow from their elements, all decided here.
-        if (v == TV_UNDEFINED && !isAggregateAtom[a]) {
-            assign(I, a, TV_FALSE);
-            if (!Propagate(I)) {
-                unfoundedSetKnown = false;
-                return;
-            }
-        } else if (v == TV_MUST_BE_TRUE) {
+        if (I.values[a] != TV_UNDEFINED || isAggregateAtom[a]) continue;
+        assign(I, a, TV_FALSE);
+        if (!Propagate(I)) {
             unfoundedSetKnown = false;
             return;
         }
+    }
+    if (I.mustBeTrueCount != 0) {
+        unfoundedSetKnown = false;
+        return;
     }
     if ((flags & FLAG_MODEL_CHECK) && !checkAtomList.empty() &&
         !((flags & FLAG_GUS) && (flags & FLAG_HCF))) {
