@@ -44,7 +44,9 @@ public:
             if (chance(0.5)) add(":- " + std::string(chance(0.5) ? "not " : "") + aggregate(any(), "", false) + ".");
             else add(":- " + anyAggregate("") + ".");
         }
-        if (chance(0.3)) weakConstraints();
+        if (chance(0.3))
+            text += writer.weakConstraints([&](const std::string& v) { return anyAggregate(v); },
+                                           [&](const std::string& v) { return any() + "(" + v + ")"; }, "X");
         return text;
     }
 
@@ -153,19 +155,6 @@ private:
         } else {
             add(o + "(X) :- dom(X), " + anyAggregate("X") + ".");
             if (chance(0.4)) add(":- " + any() + "(X), not " + o + "(X).");
-        }
-    }
-
-    void weakConstraints()
-    {
-        int n = pick(1, 3);
-        for (int i = 0; i < n; ++i) {
-            int weight = pick(1, 3), level = pick(1, 2);
-            switch (pick(0, 2)) {
-            case 0: add(writer.weak(anyAggregate(""), "", weight, level)); break;
-            case 1: add(writer.weak("dom(X), " + anyAggregate("X"), "X", weight, level)); break;
-            default: add(writer.weak(any() + "(X)", "X", weight, level)); break;
-            }
         }
     }
 

@@ -127,9 +127,27 @@ std::string AGGREGATE_WRITER::literal(const std::string& variable, const std::st
     return no + guarded(a, a, top, extreme, false);
 }
 
-std::string AGGREGATE_WRITER::weak(const std::string& body, const std::string& variables, int weight, int level)
+std::string AGGREGATE_WRITER::weak(const std::string& body, const std::string& variable, int weight, int level)
 {
-    std::string tuple = str(++weakStatements) + (variables.empty() ? "" : "," + variables);
+    std::string tuple = str(++weakStatements) + (variable.empty() ? "" : "," + variable);
     return ":~ " + body + ". " +
            alternative("[" + str(weight) + ":" + str(level) + "]", "[" + str(weight) + "@" + str(level) + "," + tuple + "]");
+}
+
+std::string AGGREGATE_WRITER::weakConstraints(const std::function<std::string(const std::string&)>& literalOver,
+                                              const std::function<std::string(const std::string&)>& atomOver,
+                                              const std::string& variable)
+{
+    std::string text;
+    int n = pick(1, 3);
+    for (int i = 0; i < n; ++i) {
+        int weight = pick(1, 3), level = pick(1, 2);
+        switch (pick(0, 2)) {
+        case 0: text += weak(literalOver(""), "", weight, level); break;
+        case 1: text += weak("dom(" + variable + "), " + literalOver(variable), variable, weight, level); break;
+        default: text += weak(atomOver(variable), variable, weight, level); break;
+        }
+        text += "\n";
+    }
+    return text;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -32,15 +33,20 @@ public:
     std::string literal(const std::string& variable, const std::string& condition, int domain, AGGREGATE_SHAPE shape,
                         double negate = 0);
 
-    // A weak constraint over body, whose variables are given: each ground
-    // instance is paid on its own (the peer's tuple names the statement
-    // and every variable).
-    std::string weak(const std::string& body, const std::string& variables, int weight, int level);
+    // One to three weak constraints, on aggregate literals and on plain
+    // atoms so that the optimum weighs both: literalOver(v) is an aggregate
+    // literal with the global variable v ("" for none), atomOver(v) an atom
+    // over v; v is bound by dom(v). Each ground instance is paid on its own
+    // (the peer's tuple names the statement and the variable).
+    std::string weakConstraints(const std::function<std::string(const std::string&)>& literalOver,
+                                const std::function<std::string(const std::string&)>& atomOver,
+                                const std::string& variable);
 
 private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     std::string guarded(const std::string& ours, const std::string& peer, int top, bool extreme, bool powers);
+    std::string weak(const std::string& body, const std::string& variable, int weight, int level);
 
     std::mt19937_64& rng;
     int weakStatements = 0;

@@ -42,7 +42,9 @@ public:
         }
         if (chance(0.5)) recursive();
         if (chance(0.4)) assignment();
-        if (chance(0.3)) weakConstraints();
+        if (chance(0.3))
+            text += writer.weakConstraints([&](const std::string& v) { return literal(v); },
+                                           [&](const std::string& v) { return anyElement() + "(" + v + ")"; }, "Y");
         return text;
     }
 
@@ -121,21 +123,6 @@ private:
     {
         add("deg(Y,N) :- dom(Y), N = #count{X : e(X,Y)}.");
         add(":- deg(Y,N), in(Y), N > " + str(pick(0, 2)) + ".");
-    }
-
-    // Weak constraints on aggregates, and on plain atoms so that the
-    // optimum weighs both.
-    void weakConstraints()
-    {
-        int n = pick(1, 3);
-        for (int i = 0; i < n; ++i) {
-            int weight = pick(1, 3), level = pick(1, 2);
-            switch (pick(0, 2)) {
-            case 0: add(writer.weak(literal(""), "", weight, level)); break;
-            case 1: add(writer.weak("dom(Y), " + literal("Y"), "Y", weight, level)); break;
-            default: add(writer.weak(anyElement() + "(X)", "X", weight, level)); break;
-            }
-        }
     }
 
     std::mt19937_64 rng;
