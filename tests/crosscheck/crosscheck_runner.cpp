@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp", mode = std::string(dir) + "/mode.lp";
     bool aggregateClass = aggregates || search == generateAggregateCycleProgram;
     std::string limit = "timeout " + std::to_string(timeout) + " ";
-    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
+    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0, peerFaults = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
         GENERATED_PROGRAM program = aggregates ? generateAggregateProgram(seed, static_cast<int>(scale))
                                     : search   ? search(seed, static_cast<int>(scale))
@@ -205,6 +205,23 @@ int main(int argc, char** argv)
         // The search classes print no hidden atoms: an answer set printed
         // twice was found twice.
         bool once = !search || printed == x.size();
+        // The peer's equivalence preprocessing loses answer sets on a few
+        // aggregate programs (it then answers differently with --eq=0, and
+        // adding an integrity constraint can bring an answer set back):
+        // where that run agrees with ours, the peer has contradicted itself.
+        if (a.status == 0 && peerDone && x != y && once) {
+            std::set<ANSWER_SET> z;
+            size_t answers = 0;
+            RUN c = run(limit + clingo + " " + models + " --eq=0 --verbose=1 " + peer + " 2>&1");
+            if (parsePeer(c.output, z, answers) && z == x) {
+                ++peerFaults;
+                std::string base = failures + "/peer_seed_" + std::to_string(seed);
+                write(base + ".clingo.lp", program.peer);
+                std::cout << "seed " << seed << ": the peer answers otherwise with --eq=0, as we do; kept as " << base
+                          << ".clingo.lp" << std::endl;
+                y = z;
+            }
+        }
         bool agreed = a.status == 0 && peerDone && x == y && once;
         // The aggregate classes also ask for one answer set or a query
         // verdict, once the answer sets are known.
@@ -231,6 +248,7 @@ int main(int argc, char** argv)
     rmdir(dir);
     if (skipped) std::cout << "(" << skipped << " programs with more than " << MAX_ANSWER_SETS << " answer sets skipped)" << std::endl;
     if (empty) std::cout << "(" << empty << " of the programs have no answer set)" << std::endl;
+    if (peerFaults) std::cout << "(" << peerFaults << " programs on which the peer contradicted itself)" << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed ? 1 : 0;
 }
