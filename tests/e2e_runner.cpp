@@ -47,7 +47,9 @@ struct Case {
     fs::path folder;   // folder of the .test file, for fixtures
     std::string name;
     int line = 0;  // line of the "===" header
-    std::vector<std::string> args;
+    // One command line per "args:" line; every one must give the expected
+    // output (cases that show options changing nothing list several).
+    std::vector<std::vector<std::string>> commands;
     int status = 0;
     std::vector<std::string> uses;
     bool sortStdout = false, sortStderr = false;
@@ -181,7 +183,8 @@ private:
         std::string key = colon == std::string::npos ? text : text.substr(0, colon);
         std::string value = colon == std::string::npos ? "" : trim(text.substr(colon + 1));
         if (key == "args") {
-            if (!splitArgs(value, current.args)) return fail(errors, number, "unbalanced '\"' in args");
+            current.commands.emplace_back();
+            if (!splitArgs(value, current.commands.back())) return fail(errors, number, "unbalanced '\"' in args");
         } else if (key == "status") {
             char* end = nullptr;
             long status = strtol(value.c_str(), &end, 10);
@@ -324,7 +327,7 @@ void pump(int inFd, int outFd, int errFd, const std::string& input, Outcome& out
         if (fd >= 0) close(fd);
 }
 
-Outcome runKelto(const std::string& kelto, const fs::path& folder, const Case& c)
+Outcome runKelto(const std::string& kelto, const fs::path& folder, const Case& c, const std::vector<std::string>& command)
 {
     Outcome outcome;
     int inPipe[2], outPipe[2], errPipe[2];
@@ -336,7 +339,7 @@ Outcome runKelto(const std::string& kelto, const fs::path& folder, const Case& c
     std::vector<char*> argv;
     std::string programName = "kelto";
     argv.push_back(programName.data());
-    std::vector<std::string> args = c.args;
+    std::vector<std::string> args = command;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -599,16 +602,18 @@ bool compareStream(std::ostream& report, const char* stream, const Expected& exp
     return false;
 }
 
-std::string commandLine(const Case& c)
+std::string commandLine(const std::vector<std::string>& command)
 {
     std::string text = "kelto";
-    for (const std::string& a : c.args)
+    for (const std::string& a : command)
         text += " " + (a.empty() || a.find_first_of(" \t") != std::string::npos ? "\"" + a + "\"" : a);
     return text;
 }
 
-// Runs one case; true when it passes, else the failure goes to report.
-bool runCase(const std::string& kelto, const Case& c, std::ostream& report)
+// Runs one command line of a case; true when it passes, else the failure
+// goes to report.
+bool runCommand(const std::string& kelto, const Case& c, const std::vector<std::string>& command,
+                std::ostream& report)
 {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "kelto-e2e-XXXXXX").string();
@@ -623,7 +628,7 @@ bool runCase(const std::string& kelto, const Case& c, std::ostream& report)
         std::string error;
         Outcome outcome;
         if (!prepareFolder(c, folder, error)) outcome.setupError = error;
-        else outcome = runKelto(kelto, folder, c);
+        else outcome = runKelto(kelto, folder, c, command);
         fs::remove_all(folder, ec);
         if (!outcome.setupError.empty()) {
             why << "  " << outcome.setupError << "\n";
@@ -645,9 +650,20 @@ bool runCase(const std::string& kelto, const Case& c, std::ostream& report)
     }
     if (!pass) {
         report << "FAIL " << c.id() << " (line " << c.line << ")\n"
-               << "  command: " << commandLine(c) << "\n"
+               << "  command: " << commandLine(command) << "\n"
                << why.str();
     }
+    return pass;
+}
+
+// Runs every command line of a case (a case without "args:" runs kelto
+// without arguments).
+bool runCase(const std::string& kelto, const Case& c, std::ostream& report)
+{
+    std::vector<std::vector<std::string>> commands = c.commands;
+    if (commands.empty()) commands.emplace_back();
+    bool pass = true;
+    for (const std::vector<std::string>& command : commands) pass = runCommand(kelto, c, command, report) && pass;
     return pass;
 }
 

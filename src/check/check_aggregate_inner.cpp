@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/messages.h"
 #include "check/check_aggregates.h"
 #include "check/check_steps.h"
 #include "check/satz.h"
-#include "driver/messages.h"
 
 namespace {
 

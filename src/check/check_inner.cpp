@@ -2,10 +2,10 @@
 // program or of one component goes to the satisfiability solver, whose
 // models are unfounded sets. Only what the linear reduction leaves over in
 // a program with head cycles gets here.
+#include "base/messages.h"
 #include "check/check_aggregates.h"
 #include "check/check_steps.h"
 #include "check/satz.h"
-#include "driver/messages.h"
 
 GATOMSET* CheckUnfoundedSetOut = nullptr;
 bool* CheckUnfoundedSetKnownOut = nullptr;

@@ -3,11 +3,11 @@
 // and the whole program without the linear reduction.
 #include <memory>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "check/check.h"
 #include "check/check_aggregates.h"
 #include "check/check_steps.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 
 namespace {
 

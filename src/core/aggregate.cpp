@@ -3,6 +3,8 @@
 // ground aggregate atoms share their sets and functions through.
 #include "core/aggregate.h"
 
+#include "base/messages.h"
+
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -32,10 +34,8 @@ AGGVALUE saturatingMul(AGGVALUE a, AGGVALUE b)
 static AGGVALUE elementValue(const TERM& t, int type)
 {
     if (!t.isInt()) {
-        std::cout.flush();
-        std::cerr << "Error: free variables inside the " << AGGREGATEFUNCTION::Names[type]
-                  << " aggregate must only be instantiated with integer values." << std::endl;
-        exit(1);
+        TerminateWithError(std::string("Error: free variables inside the ") + AGGREGATEFUNCTION::Names[type] +
+                           " aggregate must only be instantiated with integer values.");
     }
     return t.getInt();
 }
@@ -114,11 +114,8 @@ public:
     {
         AGGVALUE v = elementValue(t, TIMES);
         if (v < 0) {
-            std::cout.flush();
-            std::cerr << "Error: free variables inside the #times aggregate must only be instantiated with "
-                         "non-negative integer values."
-                      << std::endl;
-            exit(1);
+            TerminateWithError("Error: free variables inside the #times aggregate must only be instantiated with "
+                               "non-negative integer values.");
         }
         return v;
     }

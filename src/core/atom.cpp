@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
 
 PREDICATE_NAMES ATOM::Predicates;
 
@@ -29,10 +30,8 @@ static unsigned registerOrDie(const char* name, unsigned arity, PREDICATE_NAMES:
     if (ok || type == PREDICATE_NAMES::LOOKUP) return index;
     unsigned registered = ATOM::Predicates.getArity(index);
     if (registered == arity) InternalError("ATOM constructor");
-    std::cout.flush();
-    std::cerr << name << ", first used with arity " << registered << ", now seen with arity " << arity << "."
-              << std::endl;
-    exit(1);
+    TerminateWithError(std::string(name) + ", first used with arity " + std::to_string(registered) +
+                       ", now seen with arity " + std::to_string(arity) + ".");
 }
 
 ATOM::ATOM(const char* name, const TERMS* terms, PREDICATE_NAMES::TYPE type)

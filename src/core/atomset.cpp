@@ -2,7 +2,7 @@
 // kept for callers that want them, and the printing of visible atoms.
 #include "core/atomset.h"
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 const char* const RangeName[3] = {"rI", "rDeltaNF", "rI_DeltaNF"};
 bool ObjectsExist = false;

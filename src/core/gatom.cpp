@@ -2,8 +2,8 @@
 // after grounding so that the search works on a fixed atom universe.
 #include "core/gatom.h"
 
+#include "base/messages.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
 
 std::unordered_map<ATOM, unsigned, ATOM_hasher> GATOM::h2iTable;
 std::vector<const ATOM*> GATOM::i2hTable;

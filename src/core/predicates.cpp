@@ -3,8 +3,6 @@
 #include "core/predicates.h"
 
 unsigned PREDICATE_NAMES::MaxInternallyDefined = 0;
-std::set<std::string> PredFilter;
-std::set<std::string> PredPFilter;
 
 const unsigned builtin_arity[BUILTIN_COUNT] = {2, 2, 2, 2, 2, 2, 1, 2, 3, 3};
 const char* const builtin_name[BUILTIN_COUNT] = {"==", "!=", "<", ">", "<=", ">=",

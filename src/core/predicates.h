@@ -57,6 +57,3 @@ void registerBuiltins();  // indices 0..9; must run before anything else registe
 // True for names that the system generates and never prints.
 bool isInternalName(const std::string& name);
 
-// Output filters of -filter= and -pfilter= (plain names, without '-').
-extern std::set<std::string> PredFilter;
-extern std::set<std::string> PredPFilter;

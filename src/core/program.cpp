@@ -2,6 +2,8 @@
 // constraints and weak constraints, ground and non-ground.
 #include "core/program.h"
 
+#include "base/options.h"
+
 VATOMSET EDB;
 RULES IDB;
 CONSTRAINTS Constraints;
@@ -16,7 +18,6 @@ INTERPRET I;
 uint64_t MaxWeakConstraintLevel = 0;
 
 bool IsIDBGround = true, IsConstraintsGround = true, IsWConstraintsGround = true, IsQueryGround = true;
-bool OptionPrintSATlike = false;
 
 void printGAtom(std::ostream& out, const GATOM& g)
 {

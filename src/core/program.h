@@ -63,4 +63,3 @@ void printWeakConstraint(std::ostream& out, const GWEAKCONSTRAINT& w);
 void printWeight(std::ostream& out, int64_t thousandths);
 void printGAtom(std::ostream& out, const GATOM& g);
 
-extern bool OptionPrintSATlike;

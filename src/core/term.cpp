@@ -7,7 +7,6 @@
 NAMES_TABLE TERM::Strings;
 INTEGER_TABLE TERM::Integers;
 LOCAL_VARIABLES LocalVariables;
-int MaxInteger = -1;
 int MaxIntegerSeen = -1;
 
 unsigned NAMES_TABLE::add(const char* name)

@@ -111,7 +111,6 @@ extern LOCAL_VARIABLES LocalVariables;
 // the grounder's substitution array.
 constexpr unsigned MAX_VARIABLES = 60;
 
-extern int MaxInteger;      // upper bound of [0, MaxInteger]; -1 while unset
 extern int MaxIntegerSeen;  // largest integer literal read so far; -1 if none
 
 // A term from a scanned identifier: variable if upper-case initial, else an

@@ -8,7 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "driver/messages.h"
+#include "base/messages.h"
+#include "base/options.h"
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <iostream>
 #include <vector>
 
+#include "base/options.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/options.h"
 #include "generate/generator.h"
 
+MODEL_CALLBACK ModelCallback = nullptr;
+MODEL_CALLBACK CheckCallback = nullptr;
 bool QueryAnswered = false;
 std::unique_ptr<GINTERPRET> QueryI;
 
@@ -147,10 +149,10 @@ void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET
 
 void QueryExitHook(int status)
 {
-    if (status != 0 || QueryAnswered || (OptionFrontend != 1 && OptionFrontend != 2)) return;
+    if (status != 0 || QueryAnswered || !isQueryFrontend(OptionFrontend)) return;
     if (IsQueryGround) {
         printQuery(std::cout);
-        std::cout << (OptionFrontend == 1 ? " is bravely false." : " is cautiously true.") << '\n';
+        std::cout << (OptionFrontend == FRONTEND_BRAVE ? " is bravely false." : " is cautiously true.") << '\n';
         return;
     }
     if (!QueryI) std::cout << "No stable model found.\n";

@@ -9,6 +9,11 @@
 #include "core/atomset.h"
 #include "core/ginterpret.h"
 #include "driver/output.h"
+#include "generate/model_callback.h"
+
+// The callbacks chosen for the selected front end, once, after parsing.
+extern MODEL_CALLBACK ModelCallback;
+extern MODEL_CALLBACK CheckCallback;
 
 // Prints every answer set (blank-line separated unless -silent); counts it
 // once its cost is known to be optimal, ending the search at the -n limit.

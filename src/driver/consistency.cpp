@@ -5,7 +5,9 @@
 #include "driver/consistency.h"
 
 #include <iostream>
+#include <sstream>
 
+#include "base/messages.h"
 #include "core/atom.h"
 #include "core/program.h"
 
@@ -30,10 +32,10 @@ bool AddConsistencyConstraints()
         auto [positive, found] = predicates.find(negativeName.substr(1));
         unsigned arity = predicates.getArity(negative);
         if (found && predicates.getArity(positive) != arity) {
-            std::cout.flush();
-            std::cerr << predicates.getName(positive) << " and " << negativeName
-                      << " seen with different arities (" << predicates.getArity(positive) << " and " << arity
-                      << ", respectively)." << std::endl;
+            std::ostringstream message;
+            message << predicates.getName(positive) << " and " << negativeName << " seen with different arities ("
+                    << predicates.getArity(positive) << " and " << arity << ", respectively).";
+            ReportError(message.str());
             consistent = false;
             continue;
         }

@@ -3,8 +3,8 @@
 // lines, because they mirror the program text the user wrote.
 #include "driver/debug_print.h"
 
+#include "base/options.h"
 #include "core/program.h"
-#include "driver/options.h"
 
 namespace {
 

@@ -4,11 +4,9 @@
 
 #include <iostream>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 void FrontendNotSupported(const char* what)
 {
-    std::cout.flush();
-    std::cerr << "Error: " << what << " is not supported in this build." << std::endl;
-    SafeExit(1);
+    ExitWithError(std::string("Error: ") + what + " is not supported in this build.");
 }

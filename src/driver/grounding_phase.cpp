@@ -1,22 +1,22 @@
 // The instantiation phase of a run: grounding (propositional or by
 // components), the ground debug printouts, the cost bound against the
 // facts, freezing the ground atoms, --depgraph, -instantiate, and the
-// answer set that grounding alone decides; otherwise on to the search.
+// answer set that grounding alone decides.
 #include <iostream>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/options.h"
+#include "base/timer.h"
 #include "core/gatom.h"
 #include "core/ginterpret.h"
 #include "core/program.h"
 #include "depgraph/depgraph.h"
 #include "driver/debug_print.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/phases.h"
-#include "driver/pipeline.h"
+#include "driver/callbacks.h"
 #include "driver/stats.h"
-#include "driver/timer.h"
 #include "driver/weak_costs.h"
 #include "grounding/grounding.h"
 #include "grounding/grounding_prop.h"
@@ -58,14 +58,12 @@ bool instantiate(bool builtinsUsed, bool& error)
 // The facts alone violate weak constraints beyond the -costbound= bound
 // (compared from the highest level down): no answer set lies within it,
 // which is a normal end of the run.
-void checkCostBound()
+bool factsExceedCostBound()
 {
-    if (!OptionCostBound || MaxWeakConstraintLevel == 0) return;
+    if (!OptionCostBound || MaxWeakConstraintLevel == 0) return false;
     std::vector<uint64_t> levels = WeakConstraintLevels();
     CheckCostRange(levels);
-    if (compareCosts(ViolatedCostOver(levels), CostBoundOver(levels)) <= 0) return;
-    if (OptionStatsLevel) PrintFinalStatistics(nullptr);
-    SafeExit(0);
+    return compareCosts(ViolatedCostOver(levels), CostBoundOver(levels)) > 0;
 }
 
 void freezeGroundAtoms()
@@ -92,28 +90,65 @@ COST costOfTheOnlyAnswerSet()
     return cost;
 }
 
-[[noreturn]] void endWithStatistics()
+PhaseOutcome endWithStatistics(int status)
 {
     std::cout.flush();
     if (OptionStatsLevel) PrintFinalStatistics(nullptr);
-    SafeExit(0);
+    return PhaseOutcome::end(status);
 }
 
-[[noreturn]] void answerFromGrounding()
+// A constraint left without positive literals is violated by the only
+// candidate, whose remaining atoms are all false.
+bool onlyCandidateViolatesConstraint()
+{
+    for (const GCONSTRAINT& c : GroundConstraints)
+        if (!hasPositiveLiteral(c.body)) return true;
+    return false;
+}
+
+}  // namespace
+
+PhaseOutcome RunGroundingPhase(bool builtinsUsed)
+{
+    bool error = false;
+    bool grounded = instantiate(builtinsUsed, error);
+    if (OptionDebugPrint) printGroundDebug(std::cout);
+    freezeGroundAtoms();
+    if (factsExceedCostBound()) return endWithStatistics(0);
+    if (OptionDepgraph) {
+        testDEPGRAPH(IDB, Constraints, GroundIDB, GroundConstraints);
+        return PhaseOutcome::end(0);
+    }
+    if (OptionInstantiate) {
+        printInstantiation(std::cout);
+        return endWithStatistics(error ? 1 : 0);
+    }
+    if (!grounded) return endWithStatistics(error ? 1 : 0);
+    return PhaseOutcome::next();
+}
+
+bool ProgramKnownHeadCycleFree()
+{
+    if (GroundIDB.size() <= 3 * IDB.size()) return false;
+    NONGROUND_DEPGRAPH graph(IDB, nullptr, DG_BY_PREDICATE);
+    return graph.isHCF();
+}
+
+int AnswerFromGrounding()
 {
     timer[TIMER_TOTAL].stop();
-    for (const GCONSTRAINT& c : GroundConstraints)
-        if (!hasPositiveLiteral(c.body)) endWithStatistics();
-    if (OptionFrontend != 0) {
+    if (onlyCandidateViolatesConstraint()) return endWithStatistics(0).status;
+    if (OptionFrontend != FRONTEND_PLAIN) {
         if (ModelCallback) ModelCallback(nullptr, &I, nullptr);
-        endWithStatistics();
+        return endWithStatistics(0).status;
     }
     bool weak = !WConstraints.empty() || !GroundWConstraints.empty() || !ViolatedWConstraints.empty();
     COST cost;
     if (weak) {
         cost = costOfTheOnlyAnswerSet();
         // -costbound= asks for the answer sets within the bound only.
-        if (OptionCostBound && compareCosts(cost, CostBoundOver(WeakConstraintLevels())) > 0) endWithStatistics();
+        if (OptionCostBound && compareCosts(cost, CostBoundOver(WeakConstraintLevels())) > 0)
+            return endWithStatistics(0).status;
         std::cout << "Best model: ";
     }
     printModel(std::cout, &I, nullptr);
@@ -123,40 +158,5 @@ COST costOfTheOnlyAnswerSet()
         printCost(std::cout, cost);
         std::cout << '\n';
     }
-    endWithStatistics();
-}
-
-bool headCycleFree()
-{
-    if (GroundIDB.size() <= 3 * IDB.size()) return false;
-    NONGROUND_DEPGRAPH graph(IDB, nullptr, DG_BY_PREDICATE);
-    return graph.isHCF();
-}
-
-}  // namespace
-
-void RunGroundingPhase(bool builtinsUsed)
-{
-    bool error = false;
-    bool grounded = instantiate(builtinsUsed, error);
-    if (OptionDebugPrint) printGroundDebug(std::cout);
-    freezeGroundAtoms();
-    checkCostBound();
-    if (OptionDepgraph) {
-        testDEPGRAPH(IDB, Constraints, GroundIDB, GroundConstraints);
-        SafeExit(0);
-    }
-    if (OptionInstantiate) {
-        printInstantiation(std::cout);
-        if (OptionStatsLevel) PrintFinalStatistics(nullptr);
-        SafeExit(error ? 1 : 0);
-    }
-    if (!grounded) {
-        if (OptionStatsLevel) PrintFinalStatistics(nullptr);
-        SafeExit(error ? 1 : 0);
-    }
-    if (CallbackAfterGrounding) CallbackAfterGrounding();
-    bool hcf = headCycleFree();
-    if (GroundIDB.empty()) answerFromGrounding();
-    RunSearchPhase(hcf);
+    return endWithStatistics(0).status;
 }

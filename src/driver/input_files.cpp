@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "driver/frontend_support.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 #include "parser/parser.h"
 
 namespace {
@@ -31,17 +31,13 @@ void readWithParserFor(const std::string& name, std::istream& in)
     if (isSuffix(text, ".hyp") || isSuffix(text, ".obs")) {
         FrontendNotSupported("the diagnosis front end");
     } else if (isSuffix(text, ".sql")) {
-        if (OptionFrontend != 5) {
-            std::cout.flush();
-            std::cerr << "SQL frontend not selected." << std::endl;
-            exit(1);
+        if (OptionFrontend != FRONTEND_SQL) {
+            TerminateWithError("SQL frontend not selected.");
         }
         FrontendNotSupported("the SQL front end");
     } else if (isSuffix(text, ".plan")) {
-        if (OptionFrontend != 6 && OptionFrontend != 7) {
-            std::cout.flush();
-            std::cerr << "No planning frontend selected." << std::endl;
-            exit(1);
+        if (!isPlanningFrontend(OptionFrontend)) {
+            TerminateWithError("No planning frontend selected.");
         }
         FrontendNotSupported("the planning front end");
     } else {

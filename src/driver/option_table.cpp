@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/predicates.h"
 #include "core/program.h"
 #include "core/term.h"
 #include "driver/banner.h"
-#include "driver/messages.h"
 #include "driver/option_values.h"
-#include "driver/options.h"
 #include "driver/usage.h"
 
 namespace {
@@ -35,7 +35,7 @@ constexpr int MaxOptionNumber = 999999999;
 // method number that must be exactly "1" or "2".
 void readCheckMethod(const char* value, int& target, const char* rejected)
 {
-    OptionFrontend = 7;
+    OptionFrontend = FRONTEND_PLANNING_K;
     FPlan = 1;
     if ((value[0] == '1' || value[0] == '2') && value[1] == 0) target = value[0] - '1';
     else std::cerr << rejected << std::endl;
@@ -55,7 +55,7 @@ void disableOptimizations()
     OptionRewriteDeleteRules = true;
 }
 
-void selectFrontend(int frontend, int* subMode = nullptr, int subValue = 0)
+void selectFrontend(FRONTEND frontend, int* subMode = nullptr, int subValue = 0)
 {
     OptionFrontend = frontend;
     if (subMode) *subMode = subValue;
@@ -129,21 +129,21 @@ const std::vector<OptionEntry> Table = {
     {"-OMm=", PREFIX, WITH_VALUE(OptionModelCheckMode = readUnsignedValue(value))},
     {"-OPf-", EXACT, SET(OptionPartialChecksForwards = false)},
     {"-OPf", EXACT, SET(OptionPartialChecksForwards = true)},
-    {"-brave", EXACT, SET(selectFrontend(1))},
-    {"-FB", EXACT, SET(selectFrontend(1))},
-    {"-cautious", EXACT, SET(selectFrontend(2))},
-    {"-FC", EXACT, SET(selectFrontend(2))},
-    {"-FD", EXACT, SET(selectFrontend(3, &FDiag, 0))},
-    {"-FDmincost", EXACT, SET(selectFrontend(3, &FDiag, 3))},
-    {"-FDmin", EXACT, SET(selectFrontend(3, &FDiag, 1))},
-    {"-FDsingle", EXACT, SET(selectFrontend(3, &FDiag, 2))},
-    {"-FR", EXACT, SET(selectFrontend(4, &FDiag, 0))},
-    {"-FRmin", EXACT, SET(selectFrontend(4, &FDiag, 1))},
-    {"-FRsingle", EXACT, SET(selectFrontend(4, &FDiag, 2))},
-    {"-FPc", EXACT, SET(selectFrontend(6, &FPlan, 0))},
-    {"-FP", EXACT, SET(selectFrontend(7, &FPlan, 4))},
-    {"-FPopt", EXACT, SET(selectFrontend(7, &FPlan, 2))},
-    {"-FPsec", EXACT, SET(selectFrontend(7, &FPlan, 1))},
+    {"-brave", EXACT, SET(selectFrontend(FRONTEND_BRAVE))},
+    {"-FB", EXACT, SET(selectFrontend(FRONTEND_BRAVE))},
+    {"-cautious", EXACT, SET(selectFrontend(FRONTEND_CAUTIOUS))},
+    {"-FC", EXACT, SET(selectFrontend(FRONTEND_CAUTIOUS))},
+    {"-FD", EXACT, SET(selectFrontend(FRONTEND_ABDUCTIVE, &FDiag, 0))},
+    {"-FDmincost", EXACT, SET(selectFrontend(FRONTEND_ABDUCTIVE, &FDiag, 3))},
+    {"-FDmin", EXACT, SET(selectFrontend(FRONTEND_ABDUCTIVE, &FDiag, 1))},
+    {"-FDsingle", EXACT, SET(selectFrontend(FRONTEND_ABDUCTIVE, &FDiag, 2))},
+    {"-FR", EXACT, SET(selectFrontend(FRONTEND_REITER, &FDiag, 0))},
+    {"-FRmin", EXACT, SET(selectFrontend(FRONTEND_REITER, &FDiag, 1))},
+    {"-FRsingle", EXACT, SET(selectFrontend(FRONTEND_REITER, &FDiag, 2))},
+    {"-FPc", EXACT, SET(selectFrontend(FRONTEND_PLANNING_C, &FPlan, 0))},
+    {"-FP", EXACT, SET(selectFrontend(FRONTEND_PLANNING_K, &FPlan, 4))},
+    {"-FPopt", EXACT, SET(selectFrontend(FRONTEND_PLANNING_K, &FPlan, 2))},
+    {"-FPsec", EXACT, SET(selectFrontend(FRONTEND_PLANNING_K, &FPlan, 1))},
     {"-FPcheck=", PREFIX,
      WITH_VALUE(readCheckMethod(value, FPcheck,
                                 "-FPcheck Ignored - Implemented checks are 1 and 2. Check defaults to FPcheck=1."))},
@@ -160,7 +160,7 @@ const std::vector<OptionEntry> Table = {
      WITH_VALUE(readNumberOption("-planmaxactions=", argument, maxActions, 0, MaxOptionNumber, std::cerr))},
     {"-plancache=", PREFIX,
      WITH_VALUE(readNumberOption("-plancache=", argument, planCacheSize, 0, MaxOptionNumber, std::cerr))},
-    {"-FS", EXACT, SET(selectFrontend(5))},
+    {"-FS", EXACT, SET(selectFrontend(FRONTEND_SQL))},
     {"-wait", EXACT, SET(OptionWait = true)},
     {"--", EXACT, SET(OptionReadStdin = true)},
     {"-license", EXACT, [](const char*, size_t) { return OptionOutcome::SHOW_LICENCE; }},

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/options.h"
+#include "base/options.h"
 
 namespace {
 

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/options.h"
-
-MODEL_CALLBACK ModelCallback = nullptr;
-MODEL_CALLBACK CheckCallback = nullptr;
 
 namespace {
 

@@ -1,13 +1,18 @@
-// The phase sequence of one run, one function per phase: command line,
-// banner, input, the checks and completions of the parsed program, the
-// rewritings, then instantiation and what follows it. From the option
-// conflicts on, every end of the run goes through SafeExit.
+// The phase sequence of one run, one function per phase, listed in order in
+// RunKelto: command line, banner, input, the checks and completions of the
+// parsed program, the rewritings, instantiation, then the answer of
+// grounding or the search. From the option conflicts on, every end of the
+// run goes through SafeExit.
 #include "driver/pipeline.h"
 
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/options.h"
+#include "base/timer.h"
 #include "core/atom.h"
 #include "core/program.h"
 #include "driver/banner.h"
@@ -16,13 +21,10 @@
 #include "driver/debug_print.h"
 #include "driver/frontend_support.h"
 #include "driver/input_files.h"
-#include "driver/messages.h"
 #include "driver/option_table.h"
-#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/phases.h"
 #include "driver/query.h"
-#include "driver/timer.h"
 #include "driver/usage.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
@@ -51,19 +53,12 @@ int checkInputGiven(const std::vector<std::string>& files)
     return 255;
 }
 
-void failWith(const char* message)
-{
-    std::cout.flush();
-    std::cerr << message << std::endl;
-    SafeExit(1);
-}
-
 void checkOptionConflicts()
 {
-    if (OptionDeterministicOnly && OptionFrontend != 0)
-        failWith("Option -det is not applicable for front-ends.");
+    if (OptionDeterministicOnly && OptionFrontend != FRONTEND_PLAIN)
+        ExitWithError("Option -det is not applicable for front-ends.");
     if (OptionCostBound && OptionTraceComputationWC)
-        failWith("Options -costbound and -wctrace are not applicable together.");
+        ExitWithError("Options -costbound and -wctrace are not applicable together.");
 }
 
 void startRunTimers()
@@ -81,14 +76,14 @@ void registerPredicatesAndObjects()
 void abortOnParserErrors()
 {
     ParserStateInternal = true;
-    if (parser_errors != 0) failWith("Aborting due to parser errors.");
+    if (parser_errors != 0) ExitWithError("Aborting due to parser errors.");
 }
 
 void settleObjects()
 {
     ObjectsExist = userObjectsDefined();
-    if (StrictRulesExist && !ObjectsExist) failWith("Error: Strict rules used without objects.");
-    if (OptionFrontend >= 3 || ObjectsExist) {
+    if (StrictRulesExist && !ObjectsExist) ExitWithError("Error: Strict rules used without objects.");
+    if (OptionFrontend >= FRONTEND_ABDUCTIVE || ObjectsExist) {
         // Front ends and objects generate rules with variables.
         IsIDBGround = false;
         IsConstraintsGround = false;
@@ -96,24 +91,26 @@ void settleObjects()
     }
 }
 
+// The one place where the model callback is chosen.
 void selectModelCallback()
 {
     switch (OptionFrontend) {
-    case 0:
+    case FRONTEND_PLAIN:
         ModelCallback = DatalogCallback;
         break;
-    case 1:
+    case FRONTEND_BRAVE:
         ModelCallback = BraveCallback;
         break;
-    case 2:
+    case FRONTEND_CAUTIOUS:
         ModelCallback = CautiousCallback;
         break;
-    case 3:
-    case 4:
+    case FRONTEND_ABDUCTIVE:
+    case FRONTEND_REITER:
         FrontendNotSupported("the diagnosis front end");
-    case 5:
+    case FRONTEND_SQL:
         FrontendNotSupported("the SQL front end");
-    default:
+    case FRONTEND_PLANNING_C:
+    case FRONTEND_PLANNING_K:
         FrontendNotSupported("the planning front end");
     }
     if (CallbackAfterParsing) CallbackAfterParsing();
@@ -139,8 +136,7 @@ void reportIgnoredImportExport()
     timer[TIMER_PARSING].stop();
     bool imports = odbcImportsRead(), exports = odbcExportsRead();
     if (!imports && !exports) return;
-    std::cout.flush();
-    std::cerr << "This build of Kelto does not support ODBC." << std::endl;
+    ReportError("This build of Kelto does not support ODBC.");
     if (imports) std::cerr << "Ignoring #import statements." << std::endl;
     if (exports) std::cerr << "Ignoring #export statements." << std::endl;
     if (!OptionSilent) std::cerr << std::endl;
@@ -180,16 +176,16 @@ void subsumptionChecking()
 
 void checkMagicSetsQuery()
 {
-    if (!Query) failWith("No query supplied. Cannot apply Magic Sets Optimization.");
+    if (!Query) ExitWithError("No query supplied. Cannot apply Magic Sets Optimization.");
     for (const LITERAL& literal : *Query)
-        if (!literal.atom.isGround()) failWith("Non-ground queries are not supported yet for the Magic Sets Technique.");
+        if (!literal.atom.isGround()) ExitWithError("Non-ground queries are not supported yet for the Magic Sets Technique.");
     for (const LITERAL& literal : *Query) {
         if (literal.atom.getType() != PREDICATE_NAMES::EDB) continue;
-        std::cout.flush();
-        std::cerr << "EDB predicates are not allowed in queries (";
-        printLiteral(std::cerr, literal);
-        std::cerr << ")." << std::endl;
-        SafeExit(1);
+        std::ostringstream message;
+        message << "EDB predicates are not allowed in queries (";
+        printLiteral(message, literal);
+        message << ").";
+        ExitWithError(message.str());
     }
 }
 
@@ -235,5 +231,10 @@ int RunKelto(int argc, char** argv)
     subsumptionChecking();
     magicSets();
     printDebugProgram();
-    RunGroundingPhase(builtinsUsed);
+    PhaseOutcome grounding = RunGroundingPhase(builtinsUsed);
+    if (grounding.endsRun) SafeExit(grounding.status);
+    if (CallbackAfterGrounding) CallbackAfterGrounding();
+    bool headCycleFree = ProgramKnownHeadCycleFree();
+    if (GroundIDB.empty()) SafeExit(AnswerFromGrounding());
+    SafeExit(RunSearchPhase(headCycleFree));
 }

@@ -9,11 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/aggregate.h"
 #include "core/program.h"
 #include "driver/callbacks.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 #include "parser/standardize.h"
 
 namespace {
@@ -68,12 +68,11 @@ bool standardized(CONJUNCTION& body)
     std::cerr.rdbuf(previous);
     ParserStateInternal = internal;
     if (parser_errors == errorsBefore) return true;
-    std::cout.flush();
     std::istringstream lines(messages.str());
     const std::string prefix = "Internal parser invocation: ";
     for (std::string line; std::getline(lines, line);) {
         if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-        std::cerr << "Query: " << line << std::endl;
+        ReportError("Query: " + line);
     }
     return false;
 }
@@ -97,24 +96,14 @@ bool addAuxiliaryRule(const char* name, const TERMS& args, CONJUNCTION body, ATO
     return true;
 }
 
-void chooseCallback()
-{
-    if (ModelCallback) return;
-    if (OptionFrontend == 0) ModelCallback = DatalogCallback;
-    else if (OptionFrontend == 1) ModelCallback = BraveCallback;
-    else if (OptionFrontend == 2) ModelCallback = CautiousCallback;
-}
-
 }  // namespace
 
 bool HandleQuery()
 {
     SafeExitHook = QueryExitHook;
-    chooseCallback();
     if (!Query) {
-        if (OptionFrontend == 1 || OptionFrontend == 2) {
-            std::cout.flush();
-            std::cerr << "No query supplied. Cannot continue." << std::endl;
+        if (isQueryFrontend(OptionFrontend)) {
+            ReportError("No query supplied. Cannot continue.");
             return false;
         }
         return true;
@@ -128,9 +117,8 @@ bool HandleQuery()
     }
     IsQueryGround = variables.empty();
 
-    if (OptionFrontend != 2 && !IsQueryGround && OptionFrontend != 1) {
-        std::cout.flush();
-        std::cerr << "Non-ground queries are only supported with brave and cautious reasoning." << std::endl;
+    if (!isQueryFrontend(OptionFrontend) && !IsQueryGround) {
+        ReportError("Non-ground queries are only supported with brave and cautious reasoning.");
         return false;
     }
 
@@ -139,11 +127,11 @@ bool HandleQuery()
         // fails (cautious), survive: `#query :- query.` decides which.
         ATOM head;
         if (!addAuxiliaryRule("#query", TERMS(), *Query, head)) return false;
-        Constraints.push_back(singleLiteralConstraint(LITERAL(head, OptionFrontend != 2)));
+        Constraints.push_back(singleLiteralConstraint(LITERAL(head, OptionFrontend != FRONTEND_CAUTIOUS)));
         return true;
     }
 
-    if (OptionFrontend != 2) {
+    if (OptionFrontend != FRONTEND_CAUTIOUS) {
         CONJUNCTION specialGround;
         for (const LITERAL& l : *Query) {
             if (!literalIsGround(l)) continue;

@@ -1,50 +1,80 @@
-// The search phase of a run: the heuristic defaults, the model generator
-// over the ground program, the search (or the deterministic consequences
-// only), the pending optimum of the weak constraints, and the end of the run.
+// The search phase of a run: the generator's settings from the command line
+// (the heuristic defaults included), the model generator over the ground
+// program, the search (or the deterministic consequences only), the pending
+// optimum of the weak constraints, and the final statistics.
 #include <csignal>
 #include <iostream>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/options.h"
+#include "base/timer.h"
 #include "check/check.h"
 #include "core/aggregate.h"
 #include "core/program.h"
 #include "driver/callbacks.h"
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/output.h"
 #include "driver/phases.h"
 #include "driver/stats.h"
-#include "driver/timer.h"
 #include "driver/weak_costs.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
 
 namespace {
 
-const std::vector<unsigned> DEFAULT_HEURISTIC = {0, 2, 4, 15, 37, 7, 8, 9, 10, 11};
 const std::vector<unsigned> DEFAULT_CHECKER_HEURISTIC = {6};
 
-void prepareHeuristics()
+// The comparison sequences of the look-ahead heuristic: defaults for what
+// the command line left empty, one combination per criterion.
+void completeHeuristicSequences(GeneratorSettings& settings)
 {
-    if (HeuristicSequence.empty()) HeuristicSequence = DEFAULT_HEURISTIC;
+    if (!HeuristicSequence.empty()) settings.heuristicSequence = HeuristicSequence;
     if (OptionHeuristicsConsiderComplementaryPT) {
         if (HeuristicCombinationSequence.empty()) {
-            HeuristicCombinationSequence.assign(HeuristicSequence.size(), OptionHeuristicsCombineComplementaryPT);
-        } else if (HeuristicCombinationSequence.size() != HeuristicSequence.size()) {
-            std::cout.flush();
-            std::cerr << "Length of --heuristic does not match length of --combineheuristic." << std::endl;
-            SafeExit(1);
+            settings.combinationSequence.assign(settings.heuristicSequence.size(),
+                                                OptionHeuristicsCombineComplementaryPT);
+        } else if (HeuristicCombinationSequence.size() != settings.heuristicSequence.size()) {
+            ExitWithError("Length of --heuristic does not match length of --combineheuristic.");
+        } else {
+            settings.combinationSequence = HeuristicCombinationSequence;
         }
+    } else {
+        settings.combinationSequence = HeuristicCombinationSequence;
     }
     if (HeuristicSequenceChecker.empty()) HeuristicSequenceChecker = DEFAULT_CHECKER_HEURISTIC;
 }
 
-void chooseCallback()
+GeneratorSettings settingsFromOptions(bool headCycleFree, const std::vector<uint64_t>& levels)
 {
-    if (ModelCallback) return;
-    if (OptionFrontend == 1) ModelCallback = BraveCallback;
-    else if (OptionFrontend == 2) ModelCallback = CautiousCallback;
-    else if (OptionFrontend == 0) ModelCallback = DatalogCallback;
+    GeneratorSettings settings;
+    settings.modelCallback = ModelCallback;
+    settings.checkCallback = CheckCallback;
+    settings.maxModels = OptionNumberOfModels;
+    settings.headCycleFree = headCycleFree;
+    settings.modelCheck = OptionModelCheck;
+    settings.unfoundedSetPropagation = OptionComputeGUS;
+    settings.partialChecksForwards = OptionPartialChecksForwards;
+
+    settings.optimizing = !GroundWConstraints.empty() || !ViolatedWConstraints.empty();
+    settings.hasWeakConstraints = !WConstraints.empty();
+    settings.traceWeakConstraints = OptionTraceComputationWC;
+    settings.useCostBound = OptionCostBound;
+    settings.levels = static_cast<unsigned>(levels.size());
+    settings.costBound = CostBoundOver(levels);
+    settings.initialCost = ViolatedCostOver(levels);
+
+    settings.useHeuristics = OptionUseHeuristics;
+    completeHeuristicSequences(settings);
+    settings.considerComplementaryPT = OptionHeuristicsConsiderComplementaryPT;
+    settings.combineComplementaryPT = OptionHeuristicsCombineComplementaryPT;
+    settings.canChooseComplementaryPT = OptionHeuristicsCanChooseComplementaryPT;
+    settings.useOldPTs = OptionUseOldPTs;
+    settings.ptCacheSize = OptionPTCacheSize;
+
+    settings.printFacts = OptionPrintFacts;
+    settings.printSATlike = OptionPrintSATlike;
+    settings.statsLevel = OptionStatsLevel;
+    settings.aggregateFunctionCount = AGGREGATEATOM::aggregateFunctionsCount;
+    return settings;
 }
 
 // The optimum is known only once the search has ended: hand it over now,
@@ -71,32 +101,20 @@ void handlePendingOptimum(MODEL_GENERATOR& generator, const COST& violated)
 
 }  // namespace
 
-void RunSearchPhase(bool headCycleFree)
+int RunSearchPhase(bool headCycleFree)
 {
     // A closed pipe must show as a failed write, not end the process silently.
     signal(SIGPIPE, SIG_IGN);
     if (!SafeExitHook) SafeExitHook = QueryExitHook;
-    chooseCallback();
-    prepareHeuristics();
     StabilityCheck = IsStableHook;
 
     // Costs hold only the levels in use; the search numbers them densely.
     std::vector<uint64_t> levels = WeakConstraintLevels();
     CheckCostRange(levels);
-    COST bound = CostBoundOver(levels);
-    COST violated = ViolatedCostOver(levels);
-    unsigned flags = 0;
-    if (OptionComputeGUS) flags |= MODEL_GENERATOR::FLAG_GUS;
-    if (OptionModelCheck) flags |= MODEL_GENERATOR::FLAG_MODEL_CHECK;
-    if (headCycleFree) flags |= MODEL_GENERATOR::FLAG_HCF;
-    bool optimizing = !GroundWConstraints.empty() || !ViolatedWConstraints.empty();
-    unsigned maxModels = OptionNumberOfModels;
+    GeneratorSettings settings = settingsFromOptions(headCycleFree, levels);
+    COST violated = *settings.initialCost;
 
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, Query, EDB, &I, maxModels, &bound,
-                              flags, ModelCallback, CheckCallback, &violated, optimizing, !WConstraints.empty(),
-                              OptionTraceComputationWC, OptionCostBound, static_cast<unsigned>(levels.size()),
-                              AGGREGATEATOM::aggregateFunctionsCount, HeuristicSequence,
-                              HeuristicCombinationSequence);
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, Query, EDB, &I, settings);
     timer[TIMER_TOTAL].stop();
     if (OptionDeterministicOnly) {
         generator.detcons();
@@ -105,5 +123,5 @@ void RunSearchPhase(bool headCycleFree)
         handlePendingOptimum(generator, violated);
     }
     if (OptionStatsLevel > 0) PrintFinalStatistics(&generator);
-    SafeExit(0);
+    return 0;
 }

@@ -8,9 +8,9 @@
 #include <iomanip>
 #include <iostream>
 
+#include "base/options.h"
+#include "base/timer.h"
 #include "core/aggregate.h"
-#include "driver/options.h"
-#include "driver/timer.h"
 #include "generate/generator.h"
 
 namespace {
@@ -193,7 +193,7 @@ void PrintFinalStatistics(const MODEL_GENERATOR* generator, std::ostream& out)
             << " Constraints              : " << timer[TIMER_CONSTRAINTS] << '\n';
     }
     if (generator) generator->printTimers(out);
-    else MODEL_GENERATOR::printIdleTimers(out, OptionModelCheck);
+    else MODEL_GENERATOR::printIdleTimers(out, OptionModelCheck, OptionStatsLevel);
     out << "\n(Timers are informational only and must not be used for benchmarks.  See\n"
         << " the section on statistics in the Kelto documentation for their meaning.)\n";
     out.flush();

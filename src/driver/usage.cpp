@@ -3,7 +3,7 @@
 // lines below end in blanks on purpose).
 #include "driver/usage.h"
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 namespace {
 

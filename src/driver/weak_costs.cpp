@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
-#include "driver/messages.h"
-#include "driver/options.h"
+#include "base/messages.h"
+#include "base/options.h"
 
 namespace {
 
@@ -82,11 +83,10 @@ void CheckCostRange(const std::vector<uint64_t>& levels)
                 total.weights[at] += weight;
                 continue;
             }
-            std::cout.flush();
-            std::cerr << "Error: the weights of the weak constraints at level " << levelOf(w)
-                      << " add up to more than a cost can hold (" << (UNBOUNDED_COST - 1) / 1000
-                      << " at one level)." << std::endl;
-            SafeExit(1);
+            std::ostringstream message;
+            message << "Error: the weights of the weak constraints at level " << levelOf(w)
+                    << " add up to more than a cost can hold (" << (UNBOUNDED_COST - 1) / 1000 << " at one level).";
+            ExitWithError(message.str());
         }
     }
 }

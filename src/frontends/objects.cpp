@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 std::vector<OID> ObjectIDs;
 unsigned CurrentOID = 0;

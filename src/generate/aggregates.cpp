@@ -7,8 +7,8 @@
 // are true, the third becomes false. Bound changes are trailed.
 #include <algorithm>
 
+#include "base/messages.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
 

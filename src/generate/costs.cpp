@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "generate/generator.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "core/gatom.h"
-#include "driver/options.h"
 #include "generate/generator.h"
 
 void MODEL_GENERATOR::detcons()
@@ -24,14 +23,14 @@ void MODEL_GENERATOR::detcons()
     if (ok) {
         std::cout << '{';
         bool printed = false;
-        if (OptionPrintFacts) printed = edb.printCensored(std::cout, printed);
+        if (settings.printFacts) printed = edb.printCensored(std::cout, printed);
         if (interpret) printed = interpret->trueAtoms.printCensored(std::cout, printed);
         for (uint32_t a = 0; a < atomCount; ++a) {
             if (!I.isTrue(a)) continue;
             const ATOM& atom = GATOM::fromIndex(a).getTheRealOne();
             if (atom.isCensored()) continue;
             if (printed) std::cout << ", ";
-            if (OptionPrintSATlike && !atom.isAggregate()) std::cout << a;
+            if (settings.printSATlike && !atom.isAggregate()) std::cout << a;
             else printAnswerAtom(std::cout, atom);
             printed = true;
         }

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <vector>
 
+#include "base/timer.h"
+#include "generate/generator_settings.h"
 #include "core/ginterpret.h"
 #include "core/program.h"
-#include "driver/output.h"
-#include "driver/timer.h"
 #include "generate/flat_program.h"
 #include "generate/ground_components.h"
 #include "generate/heuristic_compare.h"
@@ -39,9 +39,6 @@ struct CONSTRAINT_COUNTERS {
     uint32_t undefinedNegBody;  // negated literals whose atom is undefined
 };
 
-// The comparison sequence used when none is given.
-inline const std::vector<unsigned> DEFAULT_HEURISTIC_SEQUENCE = {0, 2, 4, 15, 37, 7, 8, 9, 10, 11};
-
 class AGGREGATE_SUPPORT;
 
 // A word of a per-atom bit array and a mask of some atoms in it.
@@ -56,13 +53,11 @@ class MODEL_GENERATOR {
 public:
     enum FLAGS : unsigned { FLAG_HCF = 1, FLAG_MODEL_CHECK = 2, FLAG_GUS = 4 };
 
+    // Searches the given ground program; interpret holds what grounding
+    // decided (null: nothing), query the user's query (null: none).
     MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAKCONSTRAINTS& weakConstraints,
                     const CONJUNCTION* query, const VATOMSET& edb, const INTERPRET* interpret,
-                    const unsigned& maxModels, const COST* costBound, unsigned flags,
-                    MODEL_CALLBACK modelCallback, MODEL_CALLBACK checkCallback, const COST* initialCost,
-                    bool optimizing, bool hasWeakConstraints, bool traceWeakConstraints, bool useCostBound,
-                    unsigned maxLevel, unsigned aggregateFunctionCount,
-                    std::vector<unsigned> heuristicSequence, std::vector<unsigned> combinationSequence);
+                    const GeneratorSettings& settings);
     ~MODEL_GENERATOR();
     MODEL_GENERATOR(const MODEL_GENERATOR&) = delete;
     MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
@@ -89,7 +84,7 @@ public:
     void printStatistics(std::ostream& out) const;
     void printTimers(std::ostream& out) const;  // with the checker's own statistics under -stats++
     // The timer lines of a generator that never ran (all times zero).
-    static void printIdleTimers(std::ostream& out, bool modelCheck);
+    static void printIdleTimers(std::ostream& out, bool modelCheck, int statsLevel);
 
     // Read or written by model callbacks.
     unsigned maxModels;
@@ -114,8 +109,10 @@ public:
     // rule has two head atoms).
     bool hasHeadCycles() const { return !components.programIsHCF(); }
     unsigned getFlags() const { return flags; }
+    const GeneratorSettings& getSettings() const { return settings; }
 
 private:
+    const GeneratorSettings settings;
     // Input.
     GRULES& groundRules;
     GCONSTRAINTS& groundConstraints;
@@ -126,7 +123,7 @@ private:
     unsigned flags;
     MODEL_CALLBACK modelCallback, checkCallback;
     unsigned maxLevel, aggregateFunctionCount;
-    std::vector<unsigned> heuristicSequence, combinationSequence;
+    std::vector<unsigned> heuristicSequence, combinationSequence;  // the settings' sequences, completed
     GreaterEqualHeuristic heuristic;  // reads the two sequences above
 
     // The program in flat form, its components and occurrence lists.

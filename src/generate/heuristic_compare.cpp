@@ -9,7 +9,7 @@
 #include <iostream>
 #include <limits>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 namespace {
 
@@ -84,9 +84,7 @@ int64_t nonHcfRatio(const C& c)
 
 [[noreturn]] void invalidIndex(unsigned index)
 {
-    std::cout.flush();
-    std::cerr << index << ": Invalid heuristic comparison index." << std::endl;
-    SafeExit(1);
+    ExitWithError(std::to_string(index) + ": Invalid heuristic comparison index.");
 }
 
 template <class C>

@@ -4,7 +4,6 @@
 // best ones. At the root every PT is evaluated.
 #include <algorithm>
 
-#include "driver/options.h"
 #include "generate/generator.h"
 
 void HeuristicPT::start(MODEL_GENERATOR& g, GINTERPRET& interpretation)
@@ -13,7 +12,7 @@ void HeuristicPT::start(MODEL_GENERATOR& g, GINTERPRET& interpretation)
     I = &interpretation;
     head = count = 0;
     // A list that can hold nothing would make every node a leaf.
-    capacity = OptionPTCacheSize == 0 ? 1 : OptionPTCacheSize;
+    capacity = g.settings.ptCacheSize == 0 ? 1 : g.settings.ptCacheSize;
     interpretationChanged = false;
 }
 
@@ -83,7 +82,7 @@ bool HeuristicPT::HandlePT(uint32_t a, bool negative, unsigned& inserted, unsign
 {
     MODEL_GENERATOR& g = *generator;
     (negative ? g.negativePTHandled : g.positivePTHandled)[a] = 1;
-    bool complements = OptionHeuristicsConsiderComplementaryPT;
+    bool complements = g.settings.considerComplementaryPT;
     HeuristicCounters* complement = complements ? &g.complementCounters : nullptr;
     if (!g.CalculateHeuristicValue(a, negative, *I, &g.literalCounters, complement)) {
         ++failed;

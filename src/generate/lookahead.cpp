@@ -3,7 +3,6 @@
 // propagation keeps, and everything undone through the trails. A literal
 // whose propagation fails cannot hold in any answer set below the node, so
 // its complement is queued as a consequence for the node itself.
-#include "driver/options.h"
 #include "generate/generator.h"
 
 // An undefined head atom of an unsatisfied rule with a true body (with
@@ -12,7 +11,7 @@ bool MODEL_GENERATOR::isHeadPT(uint32_t a, const GINTERPRET& I) const
 {
     if (I.values[a] != TV_UNDEFINED) return false;
     const RULE_COUNTERS* rc = ruleCounters.data();
-    bool needTrueBody = OptionUseOldPTs;
+    bool needTrueBody = settings.useOldPTs;
     for (const uint32_t* it = headOccurrences.begin(a); it != headOccurrences.end(a); ++it) {
         const RULE_COUNTERS& k = rc[*it];
         if (k.satisfied == 0 && k.undefinedPosBody == 0 && (!needTrueBody || k.undefinedNegBody == 0)) return true;
@@ -29,7 +28,7 @@ bool MODEL_GENERATOR::isBodyPT(uint32_t a, const GINTERPRET& I) const
 {
     if (I.values[a] != TV_UNDEFINED) return false;
     const RULE_COUNTERS* rc = ruleCounters.data();
-    bool onlyWithoutHead = !OptionUseOldPTs;
+    bool onlyWithoutHead = !settings.useOldPTs;
     for (const uint32_t* it = negBodyOccurrences.begin(a); it != negBodyOccurrences.end(a); ++it) {
         const RULE_COUNTERS& k = rc[*it];
         if (k.satisfied == 0 && k.undefinedPosBody == 0 && (!onlyWithoutHead || k.undefinedHead == k.mbtHead))

@@ -5,8 +5,7 @@
 // explicit stack of nodes, so deep searches cannot exhaust the call stack.
 #include <iostream>
 
-#include "driver/messages.h"
-#include "driver/options.h"
+#include "base/messages.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
 
@@ -16,13 +15,9 @@ namespace {
 // printed for them.
 void refuseUnsupported(bool headCycles, bool modelCheck)
 {
-    if (headCycles && modelCheck && !StabilityCheck) {
-        std::cout.flush();
-        std::cerr << "Error: the program has head cycles, which this build cannot check for minimality "
-                     "(use -OM- to skip the check at the risk of non-minimal answer sets)."
-                  << std::endl;
-        SafeExit(1);
-    }
+    if (headCycles && modelCheck && !StabilityCheck)
+        ExitWithError("Error: the program has head cycles, which this build cannot check for minimality "
+                      "(use -OM- to skip the check at the risk of non-minimal answer sets).");
 }
 
 }  // namespace
@@ -32,8 +27,8 @@ void MODEL_GENERATOR::countLevel()
     unsigned level = static_cast<unsigned>(recursionLevel);
     if (level > maxRecursionLevel) {
         maxRecursionLevel = level;
-        if (OptionStatsLevel > 1) levelCounts.push_back(1);
-    } else if (OptionStatsLevel > 1 && level >= 1 && level <= levelCounts.size()) {
+        if (settings.statsLevel > 1) levelCounts.push_back(1);
+    } else if (settings.statsLevel > 1 && level >= 1 && level <= levelCounts.size()) {
         ++levelCounts[level - 1];
     }
 }
@@ -119,7 +114,7 @@ bool MODEL_GENERATOR::findPT(size_t& floor, const GINTERPRET& I, CHOICE& out) co
         // a head atom of a rule whose positive body is true. Whichever is
         // missing, the other is taken, so that no rule is left open at a
         // leaf.
-        if (OptionUseOldPTs ? neg >= 0 : (head < 0 && neg >= 0)) {
+        if (settings.useOldPTs ? neg >= 0 : (head < 0 && neg >= 0)) {
             out = CHOICE{static_cast<uint32_t>(neg), TV_FALSE};
             return true;
         }
@@ -182,7 +177,7 @@ bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
     node.choiceCounted = false;
     // With head cycles, a partial check part-way between the last checked
     // level and the last candidate prunes subtrees early.
-    if ((flags & FLAG_MODEL_CHECK) && OptionPartialChecksForwards && !checkAtomList.empty() &&
+    if ((flags & FLAG_MODEL_CHECK) && settings.partialChecksForwards && !checkAtomList.empty() &&
         !components.programIsHCF() && lastCheckedLevel != 0 && lastCandidateLevel > lastCheckedLevel) {
         int m = lastCheckedLevel + (lastCandidateLevel - lastCheckedLevel) / 3;
         if (m > lastCheckedLevel && m == recursionLevel) {
@@ -227,10 +222,10 @@ bool MODEL_GENERATOR::choiceOrLeaf(NODE& node, GINTERPRET& I, bool first)
 bool MODEL_GENERATOR::nextPT(NODE& node, GINTERPRET& I, bool first, bool& inconsistent)
 {
     inconsistent = false;
-    bool timed = OptionStatsLevel > 1;  // only the detailed statistics show it
+    bool timed = settings.statsLevel > 1;  // only the detailed statistics show it
     if (timed) ptTimer.start();
     bool found;
-    if (OptionUseHeuristics) {
+    if (settings.useHeuristics) {
         found = nextHeuristicPT(node, I, first, inconsistent);
     } else {
         CHOICE c;
@@ -263,7 +258,7 @@ bool MODEL_GENERATOR::nextHeuristicPT(NODE& node, GINTERPRET& I, bool rebuild, b
     }
     if (list.empty()) return false;
     const HeuristicItem& item = list.front();
-    bool literalFirst = !(OptionHeuristicsCanChooseComplementaryPT && heuristic.compareWithComplement(item) < 0);
+    bool literalFirst = !(settings.canChooseComplementaryPT && heuristic.compareWithComplement(item) < 0);
     // A head PT is assumed true, a body PT `not a` by making `a` false; the
     // complements are `a` false and `a` must-be-true.
     if (item.negative) node.pt = CHOICE{item.atom, literalFirst ? TV_FALSE : TV_MUST_BE_TRUE};

@@ -4,7 +4,6 @@
 
 #include "check/check.h"
 
-#include "driver/options.h"
 #include "generate/generator.h"
 
 void MODEL_GENERATOR::printStatistics(std::ostream& out) const
@@ -15,7 +14,7 @@ void MODEL_GENERATOR::printStatistics(std::ostream& out) const
     else out << maxRecursionLevel - 1;
     out << '\n';
     if (maxRecursionLevel > 0) {
-        if (OptionStatsLevel > 1) {
+        if (settings.statsLevel > 1) {
             unsigned long long sum = 0;
             for (size_t i = 0; i < levelCounts.size(); ++i) {
                 out << "         Reached level " << std::setw(3) << i + 1 << ": " << levelCounts[i] << " times\n";
@@ -26,7 +25,7 @@ void MODEL_GENERATOR::printStatistics(std::ostream& out) const
         }
         out << "Choice Points             : " << choicePoints << '\n';
     }
-    if (OptionStatsLevel > 1) {
+    if (settings.statsLevel > 1) {
         out << "Lookaheads performed      : " << lookaheads << '\n'
             << " Inconsistent lookaheads  : " << inconsistentLookaheads << '\n'
             << " Pruning lookaheads       : " << pruningLookaheads << '\n'
@@ -49,10 +48,10 @@ struct GENERATOR_TIMES {
     TIMER total, init, depgraph, wellFounded, pt, callback, modelCheck, partialCheck, quickCheck;
 };
 
-void printTimerLines(std::ostream& out, const GENERATOR_TIMES& t, bool modelCheck)
+void printTimerLines(std::ostream& out, const GENERATOR_TIMES& t, bool modelCheck, int statsLevel)
 {
     out << "Model Generator time      : " << t.total - t.modelCheck - t.partialCheck - t.callback << '\n';
-    if (OptionStatsLevel > 1) {
+    if (statsLevel > 1) {
         out << " DS Initialisation        : " << t.init << '\n'
             << " Depgraph                 : " << t.depgraph << '\n'
             << " Well-founded computation : " << t.wellFounded << '\n'
@@ -63,7 +62,7 @@ void printTimerLines(std::ostream& out, const GENERATOR_TIMES& t, bool modelChec
     if (modelCheck) {
         out << " Total Model Check time   : " << t.modelCheck << '\n'
             << " Partial Model Check time : " << t.partialCheck << '\n';
-        if (OptionStatsLevel > 1) {
+        if (statsLevel > 1) {
             out << "  Quick Partial Check time: " << t.quickCheck << '\n';
             ModelCheckerStats(out);
         }
@@ -77,10 +76,10 @@ void MODEL_GENERATOR::printTimers(std::ostream& out) const
     printTimerLines(out,
                     GENERATOR_TIMES{totalTimer, initTimer, depgraphTimer, wellFoundedTimer, ptTimer, callbackTimer,
                                     modelCheckTimer, partialCheckTimer, quickCheckTimer},
-                    flags & FLAG_MODEL_CHECK);
+                    flags & FLAG_MODEL_CHECK, settings.statsLevel);
 }
 
-void MODEL_GENERATOR::printIdleTimers(std::ostream& out, bool modelCheck)
+void MODEL_GENERATOR::printIdleTimers(std::ostream& out, bool modelCheck, int statsLevel)
 {
-    printTimerLines(out, GENERATOR_TIMES{}, modelCheck);
+    printTimerLines(out, GENERATOR_TIMES{}, modelCheck, statsLevel);
 }

@@ -5,56 +5,62 @@
 #include <iostream>
 #include <limits>
 
+#include "base/messages.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 #include "generate/generator.h"
+
+namespace {
+
+unsigned flagsOf(const GeneratorSettings& settings)
+{
+    unsigned flags = 0;
+    if (settings.headCycleFree) flags |= MODEL_GENERATOR::FLAG_HCF;
+    if (settings.modelCheck) flags |= MODEL_GENERATOR::FLAG_MODEL_CHECK;
+    if (settings.unfoundedSetPropagation) flags |= MODEL_GENERATOR::FLAG_GUS;
+    return flags;
+}
+
+}  // namespace
 
 MODEL_GENERATOR::MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAKCONSTRAINTS& weakConstraints,
                                  const CONJUNCTION* query, const VATOMSET& edb, const INTERPRET* interpret,
-                                 const unsigned& maxModels, const COST* costBoundIn, unsigned flags,
-                                 MODEL_CALLBACK modelCallback, MODEL_CALLBACK checkCallback,
-                                 const COST* initialCostIn, bool optimizing, bool hasWeakConstraints,
-                                 bool traceWeakConstraints, bool useCostBound, unsigned maxLevel,
-                                 unsigned aggregateFunctionCount, std::vector<unsigned> heuristicSequence,
-                                 std::vector<unsigned> combinationSequence)
-    : maxModels(maxModels),
-      optimizing(optimizing),
-      hasWeakConstraints(hasWeakConstraints),
-      traceWeakConstraints(traceWeakConstraints),
-      optimumReached(maxLevel == 0),
-      useCostBound(useCostBound),
+                                 const GeneratorSettings& settingsIn)
+    : maxModels(settingsIn.maxModels),
+      optimizing(settingsIn.optimizing),
+      hasWeakConstraints(settingsIn.hasWeakConstraints),
+      traceWeakConstraints(settingsIn.traceWeakConstraints),
+      optimumReached(settingsIn.levels == 0),
+      useCostBound(settingsIn.useCostBound),
+      settings(settingsIn),
       groundRules(rules),
       groundConstraints(constraints),
       groundWeakConstraints(weakConstraints),
       query(query),
       edb(edb),
       interpret(interpret),
-      flags(flags),
-      modelCallback(modelCallback),
-      checkCallback(checkCallback),
-      maxLevel(maxLevel),
-      aggregateFunctionCount(aggregateFunctionCount),
-      heuristicSequence(std::move(heuristicSequence)),
-      combinationSequence(std::move(combinationSequence)),
+      flags(flagsOf(settingsIn)),
+      modelCallback(settingsIn.modelCallback),
+      checkCallback(settingsIn.checkCallback),
+      maxLevel(settingsIn.levels),
+      aggregateFunctionCount(settingsIn.aggregateFunctionCount),
+      heuristicSequence(settingsIn.heuristicSequence),
+      combinationSequence(settingsIn.combinationSequence),
       heuristic(this->heuristicSequence, this->combinationSequence),
       propagationCounters(maxLevel),
       literalCounters(maxLevel),
       complementCounters(maxLevel)
 {
-    // Callers that leave the sequences empty get the defaults; a
-    // combination missing for a criterion uses --combinecomplpt=.
-    if (this->heuristicSequence.empty()) this->heuristicSequence = DEFAULT_HEURISTIC_SEQUENCE;
-    while (this->combinationSequence.size() < this->heuristicSequence.size())
-        this->combinationSequence.push_back(OptionHeuristicsCombineComplementaryPT);
+    // An empty sequence means the default; a combination missing for a
+    // criterion uses the general one.
+    if (heuristicSequence.empty()) heuristicSequence = DEFAULT_HEURISTIC_SEQUENCE;
+    while (combinationSequence.size() < heuristicSequence.size())
+        combinationSequence.push_back(settings.combineComplementaryPT);
 
     std::string error;
-    if (!program.build(groundRules, groundConstraints, groundWeakConstraints, error)) {
-        std::cout.flush();
-        std::cerr << "Error: " << error << "." << std::endl;
-        SafeExit(1);
-    }
-    setUpLevels(costBoundIn, initialCostIn);
+    if (!program.build(groundRules, groundConstraints, groundWeakConstraints, error))
+        ExitWithError("Error: " + error + ".");
+    setUpLevels(settings.costBound ? &*settings.costBound : nullptr,
+                settings.initialCost ? &*settings.initialCost : nullptr);
     atomCount = GINTERPRET::SIZE;
     for (const std::vector<uint32_t>* atoms : {&program.ruleAtoms, &program.constraintAtoms, &program.weakAtoms})
         for (uint32_t a : *atoms)

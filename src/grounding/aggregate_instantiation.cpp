@@ -5,8 +5,9 @@
 // Aggregates over the component being grounded wait for its end, where
 // non-monotone ones are split into a monotone and an antimonotone part.
 #include <iostream>
+#include <sstream>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "grounding/grounding.h"
 
 bool GROUNDING::isRecursiveAggregate(const AGGREGATEATOM& aggregate, int component) const
@@ -90,11 +91,15 @@ void GROUNDING::MatchAggregate(const AGGREGATEATOM& aggregate, AGGREGATEFUNCTION
 
 namespace {
 
+const char* const UNBOUNDED_ASSIGNMENT =
+    "Aggregate function cannot be applied on disjunctive or unstratified predicates, if it is used in an "
+    "assignment with an unbounded variable.";
+
 void printGuardError(const char* which, const LITERAL& literal)
 {
-    std::cout.flush();
-    std::cerr << which << (literal.negative ? "not " : "") << literal.atom << std::endl;
-    SafeExit(1);
+    std::ostringstream message;
+    message << which << (literal.negative ? "not " : "") << literal.atom;
+    ExitWithError(message.str());
 }
 
 }  // namespace
@@ -108,10 +113,7 @@ bool GROUNDING::checkViolatedAggregate(const LITERAL& literal, AGGREGATEFUNCTION
     if (f.isUndefinedOnEmptySet()) return literal.negative;
     if (a.isAssignment && a.lowerGuard.isVar() && substitution[a.lowerGuard.index].isNull()) {
         if (f.set && !f.set->empty()) {
-            std::cout.flush();
-            std::cerr << "Aggregate function cannot be applied on disjunctive or unstratified predicates, if it is "
-                         "used in an assignment with an unbounded variable."
-                      << std::endl;
+            ReportError(UNBOUNDED_ASSIGNMENT);
             status = 2;
             return false;
         }
@@ -141,10 +143,7 @@ bool GROUNDING::evaluateAggregate(unsigned i, const LITERAL& literal, int compon
     }
     if (isRecursiveAggregate(a, component)) {
         if (a.isAssignment && a.lowerGuard.isVar() && substitution[a.lowerGuard.index].isNull()) {
-            std::cout.flush();
-            std::cerr << "Aggregate function cannot be applied on disjunctive or unstratified predicates, if it is "
-                         "used in an assignment with an unbounded variable."
-                      << std::endl;
+            ReportError(UNBOUNDED_ASSIGNMENT);
             status = 2;
             return false;
         }

@@ -8,9 +8,9 @@
 #include <climits>
 #include <iostream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
-#include "driver/options.h"
 #include "grounding/dictionary.h"
 
 uint64_t variablesOf(const TERMS& terms)
@@ -228,10 +228,8 @@ void OrderedBody::reorderBuiltins(bool compensate)
         }
         if (!compensate) {
             if (!b.arithmetic) {
-                std::cout.flush();
-                std::cerr << "Simple built-in predicate used on unbound parameters.\n"
-                          << "Could not compensate due to -OGo0 - giving up." << std::endl;
-                SafeExit(1);
+                ExitWithError("Simple built-in predicate used on unbound parameters.\n"
+                              "Could not compensate due to -OGo0 - giving up.");
             }
             bound |= b.variables;
             ++p;

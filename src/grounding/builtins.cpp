@@ -5,6 +5,8 @@
 // exactly the values that make the literal true.
 #include "grounding/builtins.h"
 
+#include "base/options.h"
+
 #include <cstring>
 
 int compareBuiltinTerms(const TERM& a, const TERM& b)

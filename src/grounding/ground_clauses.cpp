@@ -3,8 +3,9 @@
 // Ground atoms are interned only here, when they enter the ground program.
 #include <climits>
 #include <iostream>
+#include <sstream>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "grounding/grounding.h"
 #include "grounding/instantiation_print.h"
 
@@ -166,11 +167,10 @@ void renderWeak(std::ostream& out, const WEAKCONSTRAINT& w)
 
 [[noreturn]] void weakConstraintError(const char* message, const WEAKCONSTRAINT& w)
 {
-    std::cout.flush();
-    std::cerr << message;
-    renderWeak(std::cerr, w);
-    std::cerr << std::endl;
-    SafeExit(1);
+    std::ostringstream text;
+    text << message;
+    renderWeak(text, w);
+    ExitWithError(text.str());
 }
 
 }  // namespace

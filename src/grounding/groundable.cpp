@@ -3,9 +3,10 @@
 // ends also produce statements, so the grounder verifies what it relies on
 // and stops with a message rather than crash or lose instances.
 #include <iostream>
+#include <sstream>
 
+#include "base/messages.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
 #include "grounding/grounding.h"
 
 namespace {
@@ -79,11 +80,10 @@ bool tooManyVariables(const CONJUNCTION& body, const TERMS* extra)
 
 [[noreturn]] void refuse(const char* what, void (*print)(std::ostream&, const void*), const void* clause)
 {
-    std::cout.flush();
-    std::cerr << what;
-    print(std::cerr, clause);
-    std::cerr << std::endl;
-    SafeExit(1);
+    std::ostringstream message;
+    message << what;
+    print(message, clause);
+    ExitWithError(message.str());
 }
 
 void printRuleOf(std::ostream& out, const void* c) { printRule(out, *static_cast<const RULE*>(c)); }

@@ -5,9 +5,9 @@
 
 #include <iostream>
 
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/timer.h"
+#include "base/messages.h"
+#include "base/options.h"
+#include "base/timer.h"
 
 GROUNDING::GROUNDING(NONGROUND_DEPGRAPH* dg, bool only)
     : depgraph(dg), instantiateOnly(only), dictionary(store)

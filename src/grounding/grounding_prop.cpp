@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "grounding/instantiation_print.h"
 
 bool transformConjunction(const CONJUNCTION& body, const VATOMSET& facts, GCONJUNCTION& out)

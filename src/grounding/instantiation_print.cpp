@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "core/program.h"
-#include "driver/options.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // builder.
 #include <algorithm>
 
+#include "base/options.h"
 #include "core/aggregate.h"
-#include "driver/options.h"
 #include "grounding/grounding.h"
 
 namespace {

@@ -3,7 +3,9 @@
 // constraints that disjunctive definitions already guarantee, and the
 // report of a clause that stopped grounding.
 #include <iostream>
+#include <sstream>
 
+#include "base/messages.h"
 #include "grounding/grounding.h"
 
 bool GROUNDING::isTrueAtom(const GATOM& g)
@@ -122,14 +124,15 @@ bool GROUNDING::stopped(bool& error)
 bool GROUNDING::failedInstantiation(const RULE& rule, bool& error)
 {
     if (status == 2) {
-        std::cout.flush();
-        std::cerr << "Error occurs in \n";
-        for (size_t i = 0; i < rule.head.size(); ++i) std::cerr << (i ? " v " : "") << rule.head[i];
+        std::ostringstream message;
+        message << "Error occurs in \n";
+        for (size_t i = 0; i < rule.head.size(); ++i) message << (i ? " v " : "") << rule.head[i];
         if (rule.hasBody()) {
-            std::cerr << " :- ";
-            printConjunction(std::cerr, rule.body);
+            message << " :- ";
+            printConjunction(message, rule.body);
         }
-        std::cerr << ".\n";
+        message << ".";
+        ReportError(message.str());
     }
     return stopped(error);
 }
@@ -137,10 +140,10 @@ bool GROUNDING::failedInstantiation(const RULE& rule, bool& error)
 bool GROUNDING::failedInstantiation(const CONSTRAINT& constraint, bool& error)
 {
     if (status == 2) {
-        std::cout.flush();
-        std::cerr << "Error occurs in \n";
-        printConstraint(std::cerr, constraint);
-        std::cerr << "\n";
+        std::ostringstream message;
+        message << "Error occurs in \n";
+        printConstraint(message, constraint);
+        ReportError(message.str());
     }
     return stopped(error);
 }
@@ -148,14 +151,15 @@ bool GROUNDING::failedInstantiation(const CONSTRAINT& constraint, bool& error)
 bool GROUNDING::failedInstantiation(const WEAKCONSTRAINT& weak, bool& error)
 {
     if (status == 2) {
-        std::cout.flush();
-        std::cerr << "Error occurs in \n:~ ";
-        printConjunction(std::cerr, weak.body);
-        std::cerr << ". [";
-        renderWeightOrLevel(std::cerr, weak.weight, true);
-        std::cerr << ':';
-        renderWeightOrLevel(std::cerr, weak.level, false);
-        std::cerr << "]\n";
+        std::ostringstream message;
+        message << "Error occurs in \n:~ ";
+        printConjunction(message, weak.body);
+        message << ". [";
+        renderWeightOrLevel(message, weak.weight, true);
+        message << ':';
+        renderWeightOrLevel(message, weak.level, false);
+        message << "]";
+        ReportError(message.str());
     }
     return stopped(error);
 }

@@ -1,6 +1,6 @@
 // The line-oriented #import, #export and #exportQueryResult statements.
 // They are recorded only; each must end its line.
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "frontends/odbc.h"
 #include "parser/grammar.h"
 

@@ -4,8 +4,9 @@
 #include <climits>
 #include <memory>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "parser/grammar.h"
 
 namespace {

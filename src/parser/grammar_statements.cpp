@@ -4,8 +4,9 @@
 #include <iostream>
 #include <memory>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "frontends/objects.h"
 #include "parser/grammar.h"
 #include "parser/statements.h"

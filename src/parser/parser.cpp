@@ -4,9 +4,10 @@
 
 #include <iostream>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/atom.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
 #include "parser/grammar.h"

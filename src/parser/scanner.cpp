@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/messages.h"
 #include "core/aggregate.h"
-#include "driver/messages.h"
 #include "parser/safety.h"
 #include "parser/statements.h"
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <set>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "frontends/objects.h"
 #include "parser/safety.h"
 #include "parser/standardize.h"

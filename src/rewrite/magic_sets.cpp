@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "base/messages.h"
 #include "core/aggregate.h"
 #include "depgraph/depgraph.h"
 #include "parser/safety.h"
@@ -106,7 +107,7 @@ bool isStratifiedProgram()
     return true;
 }
 
-void refuse() { std::cerr << "It is not possible to apply the Magic Sets optimization." << std::endl; }
+void refuse() { ReportError("It is not possible to apply the Magic Sets optimization."); }
 
 // Index of IDB rules by the predicate of their first head atom.
 std::vector<std::vector<size_t>> RulesByHead;
@@ -372,23 +373,23 @@ void MagicRewriting()
     if (Query)
         for (const LITERAL& l : *Query) queryCalls |= isIDB(l.atom) && l.atom.arity() > 0;
     if (!queryCalls) {
-        std::cerr << "The query must have at least one not propositional IDB atom." << std::endl;
+        ReportError("The query must have at least one not propositional IDB atom.");
         failed = true;
     }
     // Weak constraints read the predicates whose rules would be dropped or
     // renamed, and so decide which answer sets are optimal: like constraints.
     if (!Constraints.empty() || !WConstraints.empty()) {
-        std::cerr << "Magic Sets for constraints are not yet implemented." << std::endl;
+        ReportError("Magic Sets for constraints are not yet implemented.");
         failed = true;
     }
     for (const RULE& rule : IDB) {
         if (rule.head.size() <= 1) continue;
-        std::cerr << "Magic Sets for disjunctive programs are not yet implemented." << std::endl;
+        ReportError("Magic Sets for disjunctive programs are not yet implemented.");
         refuse();
         return;
     }
     if (!failed && !isStratifiedProgram()) {
-        std::cerr << "Magic Sets for unstratified programs are not yet implemented." << std::endl;
+        ReportError("Magic Sets for unstratified programs are not yet implemented.");
         failed = true;
     }
     if (failed) {

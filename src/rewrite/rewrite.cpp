@@ -4,8 +4,8 @@
 // cascades within one pass.
 #include "rewrite/rewrite.h"
 
-#include "driver/messages.h"
-#include "driver/options.h"
+#include "base/messages.h"
+#include "base/options.h"
 
 namespace {
 

@@ -21,18 +21,18 @@ int main(int argc, char** argv)
     std::ifstream in(argv[1]);
     std::stringstream text;
     text << in.rdbuf();
-    unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK | MODEL_GENERATOR::FLAG_HCF;
+    GeneratorSettings settings = generate_fixture::defaultSettings();
     unsigned n = 0;
     bool optimal = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--noGUS") flags &= ~MODEL_GENERATOR::FLAG_GUS;
-        else if (a == "--noHCF") flags &= ~MODEL_GENERATOR::FLAG_HCF;
+        if (a == "--noGUS") settings.unfoundedSetPropagation = false;
+        else if (a == "--noHCF") settings.headCycleFree = false;
         else if (a.rfind("--n=", 0) == 0) n = std::stoul(a.substr(4));
         else if (a == "--optimal") optimal = true;
     }
     if (!generate_fixture::load(text.str())) return 1;
-    for (const std::string& s : optimal ? generate_fixture::solveOptimal(flags) : generate_fixture::solve(flags, n))
+    for (const std::string& s : optimal ? generate_fixture::solveOptimal(settings) : generate_fixture::solve(settings, n))
         std::cout << s << '\n';
     return 0;
 }

@@ -12,9 +12,10 @@
 #include <streambuf>
 #include <string>
 
+#include "base/messages.h"
+#include "base/options.h"
 #include "core/atom.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "frontends/objects.h"
 #include "fuzz_exit.h"
 #include "parser/parser.h"

@@ -11,67 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "check/check.h"
 #include "check/check_steps.h"
 #include "core/aggregate.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/options.h"
+#include "ground_text.h"
 
 namespace {
 
-GATOM atomNamed(const std::string& name)
-{
-    GATOM::frozen = false;  // another suite may have left the table frozen
-    return GATOM(ATOM("ca_" + name, nullptr, PREDICATE_NAMES::UNDEF));
-}
-
-// A ground aggregate as the tests see it: function, inclusive guards, the
-// elements of its set, and the values of its certain elements.
-struct TEST_AGGREGATE {
-    int type;
-    int64_t lower, upper;
-    std::vector<std::pair<int64_t, std::string>> elements;
-    std::vector<int64_t> certain;
-};
-
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t at = text.find(separator, from);
-        std::string part = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        size_t b = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
-        if (b != std::string::npos) parts.push_back(part.substr(b, e - b + 1));
-        if (at == std::string::npos) return parts;
-        from = at + separator.size();
-    }
-}
-
-// Interns the aggregate as grounding does: certain elements go into the
-// bounds only, the others form the set.
-GATOM internAggregate(const TEST_AGGREGATE& t)
-{
-    GATOM::frozen = false;
-    AGGREGATEATOM a;
-    a.function.reset(makeAggregateFunction(t.type, TERMS{TERM::variable(0)}, {}));
-    AGGREGATEFUNCTION& f = *a.function;
-    for (int64_t v : t.certain) {
-        f.updateBounds(TERM::integer(v));
-        f.updateBounds(TERM::integer(v), true);
-    }
-    for (const auto& [v, name] : t.elements) {
-        if (!f.set) f.set = std::make_unique<AGGREGATESET>();
-        f.set->emplace(TERM::integer(v), atomNamed(name));
-        f.updateBounds(TERM::integer(v));
-    }
-    f.finishBounds();
-    a.lowerGuard = TERM::integer(t.lower);
-    a.upperGuard = TERM::integer(t.upper);
-    a.moveToHashes();
-    return GATOM(ATOM(a));
-}
+const ground_text::READER ca("ca_");
+using ground_text::freezeAtoms;
+using ground_text::split;
+using ground_text::TEST_AGGREGATE;
 
 // Whether t holds when exactly the atoms for which isTrue holds are true.
 template <class F>
@@ -79,7 +32,7 @@ bool holds(const TEST_AGGREGATE& t, F&& isTrue)
 {
     std::vector<int64_t> values = t.certain;
     for (const auto& [v, name] : t.elements)
-        if (isTrue(atomNamed(name).getIndex())) values.push_back(v);
+        if (isTrue(ca.atom(name).getIndex())) values.push_back(v);
     int64_t value = 0;
     switch (t.type) {
     case AGGREGATEFUNCTION::COUNT: value = static_cast<int64_t>(values.size()); break;
@@ -112,37 +65,16 @@ PROGRAM parseProgram(const std::string& text, const std::map<std::string, TEST_A
 {
     PROGRAM p;
     p.text = text;
-    auto atom = [&](const std::string& name) {
-        auto it = aggregates.find(name);
-        if (it == aggregates.end()) return atomNamed(name);
-        GATOM g = internAggregate(it->second);
-        p.aggregates[g.getIndex()] = it->second;
-        return g;
-    };
-    for (const std::string& statement : split(text, ".")) {
-        std::vector<std::string> sides = split(statement, ":-");
-        GRULE rule;
-        for (const std::string& h : split(sides[0], " v ")) rule.head.push_back(atom(h));
-        if (sides.size() > 1)
-            for (const std::string& l : split(sides[1], ",")) {
-                bool negative = l.rfind("not ", 0) == 0;
-                rule.body.add(GLITERAL(atom(negative ? l.substr(4) : l), negative));
-            }
-        p.rules.push_back(rule);
-    }
-    for (const auto& [name, t] : aggregates)
-        for (const auto& element : t.elements) atomNamed(element.second);
+    p.rules = ca.rules(text, aggregates, &p.aggregates);
     return p;
 }
-
-void freezeAtoms() { GATOMSET::SIZE = GINTERPRET::SIZE = GATOM::size(); }
 
 // The candidate with the given atoms true and the others false; each
 // aggregate atom takes the value its elements give it.
 GINTERPRET candidate(const PROGRAM& p, const std::string& trueAtoms)
 {
     GINTERPRET I(TV_FALSE);
-    for (const std::string& n : split(trueAtoms, " ")) I.values[atomNamed(n).getIndex()] = TV_TRUE;
+    for (const std::string& n : split(trueAtoms, " ")) I.values[ca.atom(n).getIndex()] = TV_TRUE;
     for (const auto& [g, t] : p.aggregates)
         I.values[g] = holds(t, [&](unsigned a) { return I.isTrue(a); }) ? TV_TRUE : TV_FALSE;
     return I;
@@ -199,14 +131,6 @@ struct ModeGuard {
     ~ModeGuard() { OptionModelCheckMode = saved; }
 };
 
-std::string show(const GATOMSET& s)
-{
-    std::string text;
-    for (unsigned a = 0; a < GATOMSET::SIZE; ++a)
-        if (s.contains(a)) text += (text.empty() ? "" : " ") + GATOM::fromIndex(a).getTheRealOne().getPredicateName().substr(3);
-    return text;
-}
-
 // IsStable in every mode, and through the hook; a reported set must be
 // non-empty and unfounded.
 void expectInEveryMode(const PROGRAM& p, const GINTERPRET& I, const GATOMSET& checkAtoms, bool expected,
@@ -229,10 +153,10 @@ void expectInEveryMode(const PROGRAM& p, const GINTERPRET& I, const GATOMSET& ch
             if (out.contains(a)) {
                 inX[a] = 1;
                 empty = false;
-                ASSERT_TRUE(I.isTrue(a)) << where << ": reported " << show(out);
+                ASSERT_TRUE(I.isTrue(a)) << where << ": reported " << ca.show(out);
             }
         ASSERT_FALSE(empty) << where;
-        ASSERT_TRUE(isUnfounded(p, I, inX)) << where << ": reported " << show(out);
+        ASSERT_TRUE(isUnfounded(p, I, inX)) << where << ": reported " << ca.show(out);
     }
 }
 
@@ -374,7 +298,7 @@ TEST(AggregateCheck, AgreesWithExhaustiveSearchOnRandomPrograms)
             text += ". ";
         }
         PROGRAM p = parseProgram(text, aggregates);
-        for (const std::string& a : atoms) atomNamed(a);
+        for (const std::string& a : atoms) ca.atom(a);
         freezeAtoms();
         // Of all models of the rules, a stable and an unstable one.
         std::vector<GINTERPRET> models[2];
@@ -399,7 +323,7 @@ TEST(AggregateCheck, AgreesWithExhaustiveSearchOnRandomPrograms)
             GATOMSET checkAtoms;
             for (unsigned a : trueOrdinaryAtoms(p, I)) checkAtoms.add(a);
             std::ostringstream label;
-            label << p.text << " with {" << show(checkAtoms) << "}";
+            label << p.text << " with {" << ca.show(checkAtoms) << "}";
             for (const auto& [name, t] : aggregates) {
                 label << " " << name << "=" << AGGREGATEFUNCTION::Names[t.type] << "[" << t.lower << "," << t.upper
                       << "]{";
@@ -438,18 +362,18 @@ TEST(AggregateCheck, PartialCandidatesAreRejectedOnlyWithoutStableExtension)
             text += ". ";
         }
         PROGRAM p = parseProgram(text, aggregates);
-        for (const std::string& a : atoms) atomNamed(a);
+        for (const std::string& a : atoms) ca.atom(a);
         freezeAtoms();
         const TruthValue values[] = {TV_UNDEFINED, TV_FALSE, TV_MUST_BE_TRUE, TV_TRUE};
         GINTERPRET I(TV_FALSE);
-        for (const std::string& a : atoms) I.values[atomNamed(a).getIndex()] = values[rng() % 4];
+        for (const std::string& a : atoms) I.values[ca.atom(a).getIndex()] = values[rng() % 4];
 
         // The extensions that are models and agree with I on the aggregate
         // atoms I decides; an aggregate atom left open may be decided in I
         // now and then, as a choice or a constraint would.
         std::vector<unsigned> open;
         for (const std::string& a : atoms)
-            if (I.values[atomNamed(a).getIndex()] == TV_UNDEFINED) open.push_back(atomNamed(a).getIndex());
+            if (I.values[ca.atom(a).getIndex()] == TV_UNDEFINED) open.push_back(ca.atom(a).getIndex());
         std::vector<GINTERPRET> extensions;
         for (unsigned mask = 0; mask < (1u << open.size()); ++mask) {
             GINTERPRET J = I;

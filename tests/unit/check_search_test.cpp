@@ -3,8 +3,8 @@
 // mode, give exactly their answer sets.
 #include <gtest/gtest.h>
 
+#include "base/options.h"
 #include "check/check.h"
-#include "driver/options.h"
 #include "generate/stability_hook.h"
 #include "generate_fixture.h"
 
@@ -14,8 +14,6 @@ using Sets = std::set<std::string>;
 
 TEST(StabilityCheckInSearch, HeadCycleProgramsGiveExactlyTheirAnswerSets)
 {
-    const unsigned GUS = MODEL_GENERATOR::FLAG_GUS, CHECK = MODEL_GENERATOR::FLAG_MODEL_CHECK,
-                   HCF = MODEL_GENERATOR::FLAG_HCF;
     struct Case {
         const char* program;
         Sets expected;
@@ -38,10 +36,11 @@ TEST(StabilityCheckInSearch, HeadCycleProgramsGiveExactlyTheirAnswerSets)
         ASSERT_TRUE(generate_fixture::load(c.program)) << c.program;
         for (unsigned mode : {0u, 1u, 5u, 9u}) {
             OptionModelCheckMode = mode;
-            for (unsigned flags : {GUS | CHECK | HCF, CHECK}) {
-                std::vector<std::string> all = generate_fixture::solve(flags);
-                std::string label = std::string(c.program) + " mode " + std::to_string(mode) + " flags " +
-                                    std::to_string(flags);
+            for (const GeneratorSettings& settings :
+                 {generate_fixture::defaultSettings(), generate_fixture::withoutGUS(generate_fixture::withoutHCF())}) {
+                std::vector<std::string> all = generate_fixture::solve(settings);
+                std::string label = std::string(c.program) + " mode " + std::to_string(mode) + " " +
+                                    generate_fixture::describe(settings);
                 EXPECT_EQ(Sets(all.begin(), all.end()), c.expected) << label;
                 EXPECT_EQ(all.size(), c.expected.size()) << label << ": an answer set was found twice";
             }

@@ -9,79 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "check/check.h"
 #include "check/check_steps.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/options.h"
+#include "ground_text.h"
 
 namespace {
 
-GATOM atomNamed(const std::string& name)
-{
-    GATOM::frozen = false;  // another suite may have left the table frozen
-    return GATOM(ATOM("ck_" + name, nullptr, PREDICATE_NAMES::UNDEF));
-}
-
-std::vector<std::string> split(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t at = text.find(separator, from);
-        std::string part = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        size_t b = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
-        if (b != std::string::npos) parts.push_back(part.substr(b, e - b + 1));
-        if (at == std::string::npos) return parts;
-        from = at + separator.size();
-    }
-}
-
-// Ground rules from text such as "a v b :- c, not d. e.".
-GRULES parseRules(const std::string& text)
-{
-    GRULES rules;
-    for (const std::string& statement : split(text, ".")) {
-        std::vector<std::string> sides = split(statement, ":-");
-        GRULE rule;
-        for (const std::string& h : split(sides[0], " v ")) rule.head.push_back(atomNamed(h));
-        if (sides.size() > 1)
-            for (const std::string& l : split(sides[1], ",")) {
-                bool negative = l.rfind("not ", 0) == 0;
-                rule.body.add(GLITERAL(atomNamed(negative ? l.substr(4) : l), negative));
-            }
-        rules.push_back(rule);
-    }
-    return rules;
-}
+const ground_text::READER ck("ck_");
+using ground_text::freezeAtoms;
+using ground_text::split;
 
 GATOMSET setOf(const std::string& names)
 {
     GATOMSET s;
-    for (const std::string& n : split(names, " ")) s.add(atomNamed(n).getIndex());
+    for (const std::string& n : split(names, " ")) s.add(ck.atom(n).getIndex());
     return s;
-}
-
-std::string show(const GATOMSET& s)
-{
-    std::string text;
-    for (unsigned a = 0; a < GATOMSET::SIZE; ++a)
-        if (s.contains(a)) text += (text.empty() ? "" : " ") + GATOM::fromIndex(a).getTheRealOne().getPredicateName().substr(3);
-    return text;
-}
-
-// Sizes the atom sets to the table; call after every atom is interned.
-void freezeAtoms() { GATOMSET::SIZE = GINTERPRET::SIZE = GATOM::size(); }
-
-// Atoms listed in trueAtoms are true, in mbt must-be-true, in undefined
-// undefined; all others false.
-GINTERPRET interpretation(const std::string& trueAtoms, const std::string& mbt = "", const std::string& undefined = "")
-{
-    GINTERPRET I(TV_FALSE);
-    for (const std::string& n : split(trueAtoms, " ")) I.values[atomNamed(n).getIndex()] = TV_TRUE;
-    for (const std::string& n : split(mbt, " ")) I.values[atomNamed(n).getIndex()] = TV_MUST_BE_TRUE;
-    for (const std::string& n : split(undefined, " ")) I.values[atomNamed(n).getIndex()] = TV_UNDEFINED;
-    return I;
 }
 
 struct ModeGuard {
@@ -113,10 +58,10 @@ bool checkInMode(unsigned mode, const GRULES& rules, const GINTERPRET& I, const 
         for (unsigned a = 0; a < GATOMSET::SIZE; ++a)
             if (out.contains(a)) {
                 empty = false;
-                EXPECT_TRUE(isTrueOrMBT(I.values[a])) << label << ": reported set " << show(out);
+                EXPECT_TRUE(isTrueOrMBT(I.values[a])) << label << ": reported set " << ck.show(out);
             }
         EXPECT_FALSE(empty) << label;
-        EXPECT_TRUE(IsUnfoundedSet(out, I, rules, nullptr)) << label << ": reported set " << show(out);
+        EXPECT_TRUE(IsUnfoundedSet(out, I, rules, nullptr)) << label << ": reported set " << ck.show(out);
     }
     return stable;
 }
@@ -150,11 +95,11 @@ TEST(StabilityCheck, CandidatesInEveryMode)
         {"a.", "a z", "", "a z", false, nullptr},  // z has no rule at all
     };
     for (const Case& c : cases) {
-        GRULES rules = parseRules(c.program);
+        GRULES rules = ck.rules(c.program);
         std::string names = std::string(c.candidate) + " " + c.mbt + " " + c.checkAtoms;
-        for (const std::string& n : split(names, " ")) atomNamed(n);
+        for (const std::string& n : split(names, " ")) ck.atom(n);
         freezeAtoms();
-        GINTERPRET I = interpretation(c.candidate, c.mbt);
+        GINTERPRET I = ck.interpretation(c.candidate, c.mbt);
         GATOMSET checkAtoms = setOf(c.checkAtoms), out;
         bool known;
         for (unsigned mode : {0u, 1u, 5u, 9u}) {
@@ -162,7 +107,7 @@ TEST(StabilityCheck, CandidatesInEveryMode)
             EXPECT_EQ(checkInMode(mode, rules, I, checkAtoms, out, known, label), c.stable) << label;
             if (mode == 0 && c.unfoundedSet) {
                 EXPECT_TRUE(known) << label;
-                EXPECT_EQ(show(out), show(setOf(c.unfoundedSet))) << label;
+                EXPECT_EQ(ck.show(out), ck.show(setOf(c.unfoundedSet))) << label;
             }
         }
     }
@@ -171,38 +116,38 @@ TEST(StabilityCheck, CandidatesInEveryMode)
 TEST(StabilityCheck, OnlySetsWithUnprovenSupportAreSought)
 {
     // {w} is unfounded, but w is neither a check atom nor must-be-true.
-    GRULES rules = parseRules("x v nx. y v ny. y :- w. ny :- w. w :- x, y. w :- x, ny.");
+    GRULES rules = ck.rules("x v nx. y v ny. y :- w. ny :- w. w :- x, y. w :- x, ny.");
     freezeAtoms();
-    GINTERPRET I = interpretation("nx y ny w");
+    GINTERPRET I = ck.interpretation("nx y ny w");
     GATOMSET out;
     bool known = true;
     for (unsigned mode : {0u, 1u, 9u})
         EXPECT_TRUE(checkInMode(mode, rules, I, GATOMSET(), out, known, "mode " + std::to_string(mode)));
-    I.values[atomNamed("w").getIndex()] = TV_MUST_BE_TRUE;
+    I.values[ck.atom("w").getIndex()] = TV_MUST_BE_TRUE;
     EXPECT_FALSE(checkInMode(0, rules, I, GATOMSET(), out, known, "w must be true"));
     EXPECT_TRUE(known);
 }
 
 TEST(StabilityCheck, HeadCycleFreeProgramsNeedNoGraph)
 {
-    GRULES rules = parseRules("a :- b. b :- a. c v d.");
+    GRULES rules = ck.rules("a :- b. b :- a. c v d.");
     freezeAtoms();
     GATOMSET checkAtoms = setOf("a b c"), out;
     bool known = true;
     ModeGuard guard;
     OptionModelCheckMode = 0;
-    EXPECT_FALSE(IsStable(interpretation("a b c"), rules, true, nullptr, checkAtoms, &out, &known));
+    EXPECT_FALSE(IsStable(ck.interpretation("a b c"), rules, true, nullptr, checkAtoms, &out, &known));
     EXPECT_FALSE(known);
-    EXPECT_TRUE(IsStable(interpretation("c"), rules, true, nullptr, checkAtoms, &out, &known));
+    EXPECT_TRUE(IsStable(ck.interpretation("c"), rules, true, nullptr, checkAtoms, &out, &known));
 }
 
 TEST(StabilityCheck, NoRelevantRuleReportsTheRemainingSet)
 {
     // z supports only itself, so {z} is unfounded and no rule constrains
     // it; the head cycle keeps the check from stopping after the reduction.
-    GRULES rules = parseRules("p v q. p :- q. q :- p. z :- z.");
+    GRULES rules = ck.rules("p v q. p :- q. q :- p. z :- z.");
     freezeAtoms();
-    GINTERPRET I = interpretation("z");
+    GINTERPRET I = ck.interpretation("z");
     for (const char* checkAtoms : {"", "z"}) {
         GATOMSET out = setOf("p"), check = setOf(checkAtoms);
         bool known = false;
@@ -210,15 +155,15 @@ TEST(StabilityCheck, NoRelevantRuleReportsTheRemainingSet)
         OptionModelCheckMode = 0;
         EXPECT_FALSE(IsStable(I, rules, false, nullptr, check, &out, &known)) << checkAtoms;
         EXPECT_TRUE(known) << checkAtoms;
-        EXPECT_EQ(show(out), "z") << checkAtoms;
+        EXPECT_EQ(ck.show(out), "z") << checkAtoms;
     }
 }
 
 TEST(StabilityCheck, UnknownModeIsAnInternalError)
 {
-    GRULES rules = parseRules("a v b. a :- b. b :- a.");
+    GRULES rules = ck.rules("a v b. a :- b. b :- a.");
     freezeAtoms();
-    GINTERPRET I = interpretation("a b");
+    GINTERPRET I = ck.interpretation("a b");
     GATOMSET checkAtoms = setOf("a b");
     ModeGuard guard;
     OptionModelCheckMode = 3;
@@ -228,7 +173,7 @@ TEST(StabilityCheck, UnknownModeIsAnInternalError)
 
 TEST(UnfoundedSet, RecheckWhileBacktracking)
 {
-    GRULES rules = parseRules("a :- b. b :- a. a v c. d :- not e. a :- f.");
+    GRULES rules = ck.rules("a :- b. b :- a. a v c. d :- not e. a :- f.");
     freezeAtoms();
     struct Case {
         const char* set;
@@ -245,7 +190,7 @@ TEST(UnfoundedSet, RecheckWhileBacktracking)
         {"d", "d e", "", true, 1},       // `not e` is false
     };
     for (const Case& c : cases) {
-        GINTERPRET I = interpretation(c.trueAtoms, "", c.undefined);
+        GINTERPRET I = ck.interpretation(c.trueAtoms, "", c.undefined);
         GATOMSET X = setOf(c.set);
         std::vector<const GRULE*> relevant;
         std::string label = std::string("{") + c.set + "} with " + c.trueAtoms + " true";
@@ -256,7 +201,7 @@ TEST(UnfoundedSet, RecheckWhileBacktracking)
         // Making a relevant rule's body true and its other head atoms false
         // is seen through the list alone.
         GINTERPRET changed = I;
-        for (const char* n : {"c", "e"}) changed.values[atomNamed(n).getIndex()] = TV_FALSE;
+        for (const char* n : {"c", "e"}) changed.values[ck.atom(n).getIndex()] = TV_FALSE;
         EXPECT_FALSE(IsUnfoundedSet(X, changed, relevant)) << label;
     }
 }
@@ -290,7 +235,7 @@ struct RandomProgram {
 RandomProgram randomProgram(std::mt19937& rng, unsigned atomCount, unsigned ruleCount)
 {
     RandomProgram p;
-    for (unsigned i = 0; i < atomCount; ++i) p.atoms.push_back(atomNamed("r" + std::to_string(i)));
+    for (unsigned i = 0; i < atomCount; ++i) p.atoms.push_back(ck.atom("r" + std::to_string(i)));
     for (unsigned r = 0; r < ruleCount; ++r) {
         GRULE rule;
         unsigned heads = 1 + rng() % 3, pos = rng() % 3, neg = rng() % 4 == 0 ? 1 : 0;
@@ -331,7 +276,7 @@ TEST(StabilityCheck, ReductionMatchesRepeatedSweeps)
         while (R(p.rules, I, swept, sweptSize)) {
         }
         reduceToFixpoint(p.rules, I, counted, countedSize);
-        ASSERT_EQ(show(counted), show(swept)) << p.text;
+        ASSERT_EQ(ck.show(counted), ck.show(swept)) << p.text;
         ASSERT_EQ(countedSize, sweptSize) << p.text;
 
         // The same over a rule list, as a component hands it over.
@@ -340,7 +285,7 @@ TEST(StabilityCheck, ReductionMatchesRepeatedSweeps)
         GATOMSET listed;
         unsigned listedSize = buildCandidateSet(I, listed);
         reduceToFixpoint(list, I, listed, listedSize);
-        ASSERT_EQ(show(listed), show(swept)) << p.text;
+        ASSERT_EQ(ck.show(listed), ck.show(swept)) << p.text;
     }
 }
 
@@ -378,7 +323,7 @@ TEST(StabilityCheck, AgreesWithExhaustiveSearchOnRandomPrograms)
         for (unsigned a : trueAtoms) checkAtoms.add(a);
         bool known;
         for (unsigned mode : {0u, 1u, 5u, 9u}) {
-            std::string label = p.text + " with {" + show(checkAtoms) + "} in mode " + std::to_string(mode);
+            std::string label = p.text + " with {" + ck.show(checkAtoms) + "} in mode " + std::to_string(mode);
             ASSERT_EQ(checkInMode(mode, p.rules, I, checkAtoms, out, known, label), expected) << label;
         }
     }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "check/check.h"
 #include "core/gatom.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
@@ -103,16 +103,42 @@ inline bool collect(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPR
     return true;
 }
 
+// Search settings as the driver gives them for a head-cycle-free program:
+// every check on. The variants switch one thing off by name.
+inline GeneratorSettings defaultSettings()
+{
+    GeneratorSettings settings;
+    settings.headCycleFree = true;
+    return settings;
+}
+// No unfounded-set propagation: the model check must reject positive loops.
+inline GeneratorSettings withoutGUS(GeneratorSettings settings = defaultSettings())
+{
+    settings.unfoundedSetPropagation = false;
+    return settings;
+}
+// No head-cycle-free hint: the search must find out for itself.
+inline GeneratorSettings withoutHCF(GeneratorSettings settings = defaultSettings())
+{
+    settings.headCycleFree = false;
+    return settings;
+}
+inline std::string describe(const GeneratorSettings& settings)
+{
+    std::string text = settings.unfoundedSetPropagation ? "GUS" : "noGUS";
+    text += settings.headCycleFree ? " HCF" : " noHCF";
+    return text + (settings.modelCheck ? " check" : " nocheck");
+}
+
 // Every answer set of the loaded program, in the order found.
-inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
-                                                      MODEL_GENERATOR::FLAG_HCF,
-                                      unsigned maxModels = 0)
+inline std::vector<std::string> solve(GeneratorSettings settings = defaultSettings(), unsigned maxModels = 0)
 {
     collected().clear();
     StabilityCheck = IsStableHook;
-    COST none;
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, maxModels,
-                              nullptr, flags, collect, nullptr, &none, false, false, false, false, 0, 0, {}, {});
+    settings.modelCallback = collect;
+    settings.maxModels = maxModels;
+    settings.initialCost = COST();
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generator.run();
     return collected();
 }
@@ -120,9 +146,7 @@ inline std::vector<std::string> solve(unsigned flags = MODEL_GENERATOR::FLAG_GUS
 // Optimal answer sets with their cost ("{a} <[1:1]>"), searched as the
 // driver does: branch and bound, then a second pass for every answer set
 // of the optimal cost when the optimum only showed at the end.
-inline std::vector<std::string> solveOptimal(unsigned flags = MODEL_GENERATOR::FLAG_GUS |
-                                                              MODEL_GENERATOR::FLAG_MODEL_CHECK |
-                                                              MODEL_GENERATOR::FLAG_HCF)
+inline std::vector<std::string> solveOptimal(GeneratorSettings settings = defaultSettings())
 {
     collected().clear();
     StabilityCheck = IsStableHook;
@@ -136,9 +160,11 @@ inline std::vector<std::string> solveOptimal(unsigned flags = MODEL_GENERATOR::F
         ++generator->answerSetsPrinted;
         return true;
     };
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
-                              flags, withCost, nullptr, &none, !GroundWConstraints.empty(),
-                              !GroundWConstraints.empty(), false, false, MaxWeakConstraintLevel, 0, {}, {});
+    settings.modelCallback = withCost;
+    settings.initialCost = none;
+    settings.optimizing = settings.hasWeakConstraints = !GroundWConstraints.empty();
+    settings.levels = static_cast<unsigned>(MaxWeakConstraintLevel);
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generator.run();
     if (!generator.optimumReached && generator.hasBestModel()) {
         generator.optimumReached = true;
@@ -148,10 +174,9 @@ inline std::vector<std::string> solveOptimal(unsigned flags = MODEL_GENERATOR::F
     return collected();
 }
 
-inline std::set<std::string> solveSet(unsigned flags = MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK |
-                                                       MODEL_GENERATOR::FLAG_HCF)
+inline std::set<std::string> solveSet(const GeneratorSettings& settings = defaultSettings())
 {
-    std::vector<std::string> all = solve(flags);
+    std::vector<std::string> all = solve(settings);
     return std::set<std::string>(all.begin(), all.end());
 }
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "generate/heuristic_compare.h"
 #include "generate_fixture.h"
 
@@ -17,8 +17,9 @@ std::string own(const std::string& text) { return generate_fixture::prefixed("h_
 std::set<std::string> own(const std::set<std::string>& sets) { return generate_fixture::prefixed("h_", sets); }
 
 using Sets = std::set<std::string>;
-const unsigned GUS = MODEL_GENERATOR::FLAG_GUS, CHECK = MODEL_GENERATOR::FLAG_MODEL_CHECK,
-               HCF = MODEL_GENERATOR::FLAG_HCF;
+using generate_fixture::defaultSettings;
+using generate_fixture::withoutGUS;
+using generate_fixture::withoutHCF;
 
 // Counters from a compact description: e/i = mbt eliminated/introduced,
 // e2/i2, e3/i3 the same for atoms with two and three supports.
@@ -205,15 +206,13 @@ TEST(HeuristicCompare, KnownIndices)
 TEST(HeuristicList, KeepsTheBestInOrder)
 {
     ASSERT_TRUE(generate_fixture::load(own("a v b.")));
-    COST none;
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
-                              GUS | CHECK | HCF, nullptr, nullptr, &none, false, false, false, false, 0, 0, {9}, {});
     GINTERPRET I;
-    unsigned saved = OptionPTCacheSize;
-    bool complements = OptionHeuristicsConsiderComplementaryPT;
-    OptionHeuristicsConsiderComplementaryPT = false;
     auto fill = [&](unsigned capacity, const std::vector<std::pair<uint32_t, int>>& offers) {
-        OptionPTCacheSize = capacity;
+        GeneratorSettings settings = defaultSettings();
+        settings.heuristicSequence = {9};
+        settings.considerComplementaryPT = false;
+        settings.ptCacheSize = capacity;
+        MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
         HeuristicPT list;
         list.start(generator, I);
         for (auto [atom, eliminated] : offers) {
@@ -229,8 +228,6 @@ TEST(HeuristicList, KeepsTheBestInOrder)
     EXPECT_EQ(fill(1, {{1, 2}, {2, 5}, {3, 5}}), (std::vector<uint32_t>{2}));
     // A capacity of 0 would keep nothing and make every node a leaf.
     EXPECT_EQ(fill(0, {{1, 2}, {2, 5}}), (std::vector<uint32_t>{2}));
-    OptionPTCacheSize = saved;
-    OptionHeuristicsConsiderComplementaryPT = complements;
 }
 
 struct OptionSet {
@@ -269,33 +266,23 @@ TEST(HeuristicSearch, ChoiceRulesChangeOnlyTheOrder)
         {"--heuristic=1014,3,29", true, true, true, true, 5, 0, {1014, 3, 29}},
     };
     StabilityCheck = IsStableHook;
-    bool h = OptionUseHeuristics, o = OptionUseOldPTs, c = OptionHeuristicsConsiderComplementaryPT,
-         k = OptionHeuristicsCanChooseComplementaryPT;
-    unsigned z = OptionPTCacheSize, m = OptionHeuristicsCombineComplementaryPT;
     for (const OptionSet& s : sets) {
-        OptionUseHeuristics = s.heuristics;
-        OptionUseOldPTs = s.oldPTs;
-        OptionHeuristicsConsiderComplementaryPT = s.complements;
-        OptionHeuristicsCanChooseComplementaryPT = s.chooseComplement;
-        OptionPTCacheSize = s.cache;
-        OptionHeuristicsCombineComplementaryPT = s.combination;
         for (const auto& [program, expected] : programs) {
             ASSERT_TRUE(generate_fixture::load(own(program))) << program;
-            for (unsigned flags : {GUS | CHECK | HCF, CHECK}) {
-                generate_fixture::collected().clear();
-                COST none;
-                MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0,
-                                          nullptr, flags, generate_fixture::collect, nullptr, &none, false, false,
-                                          false, false, 0, 0, s.sequence, {});
-                generator.run();
-                const std::vector<std::string>& all = generate_fixture::collected();
+            for (GeneratorSettings settings : {defaultSettings(), withoutGUS(withoutHCF())}) {
+                settings.useHeuristics = s.heuristics;
+                settings.useOldPTs = s.oldPTs;
+                settings.considerComplementaryPT = s.complements;
+                settings.canChooseComplementaryPT = s.chooseComplement;
+                settings.ptCacheSize = s.cache;
+                settings.combineComplementaryPT = s.combination;
+                if (!s.sequence.empty()) settings.heuristicSequence = s.sequence;
+                std::vector<std::string> all = generate_fixture::solve(settings);
                 EXPECT_EQ(Sets(all.begin(), all.end()), own(expected)) << program << " with " << s.name;
                 EXPECT_EQ(all.size(), expected.size()) << program << " with " << s.name << ": found twice";
             }
         }
     }
-    OptionUseHeuristics = h, OptionUseOldPTs = o, OptionHeuristicsConsiderComplementaryPT = c;
-    OptionHeuristicsCanChooseComplementaryPT = k, OptionPTCacheSize = z, OptionHeuristicsCombineComplementaryPT = m;
 }
 
 // With --pospts a rule whose head atoms are all decided offers no head PT;
@@ -307,11 +294,10 @@ TEST(HeuristicSearch, OpenRulesWithoutHeadPTsStillBranch)
 {
     ASSERT_TRUE(generate_fixture::load(
         own(":- not m. m :- not x. m :- not z. x :- m, y. y :- m, x. z :- m, t. t :- m, z. u v w :- m.")));
-    bool o = OptionUseOldPTs;
-    OptionUseOldPTs = false;
-    EXPECT_EQ(generate_fixture::solveSet(CHECK | HCF), own(Sets{"{m, u}", "{m, w}"}));
-    EXPECT_EQ(generate_fixture::solveSet(GUS | CHECK | HCF), own(Sets{"{m, u}", "{m, w}"}));
-    OptionUseOldPTs = o;
+    GeneratorSettings settings = defaultSettings();
+    settings.useOldPTs = false;
+    EXPECT_EQ(generate_fixture::solveSet(withoutGUS(settings)), own(Sets{"{m, u}", "{m, w}"}));
+    EXPECT_EQ(generate_fixture::solveSet(settings), own(Sets{"{m, u}", "{m, w}"}));
 }
 
 // A failed lookahead is a consequence at the node: `a` true makes c and d
@@ -321,17 +307,14 @@ TEST(HeuristicSearch, FailedLookaheadBecomesAConsequence)
 {
     ASSERT_TRUE(generate_fixture::load(own("a v b. c :- a. d :- a. :- c, d.")));
     StabilityCheck = IsStableHook;
-    COST none;
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
-                              GUS | CHECK | HCF, generate_fixture::collect, nullptr, &none, false, false, false,
-                              false, 0, 0, {}, {});
+    GeneratorSettings settings = defaultSettings();
+    settings.modelCallback = generate_fixture::collect;
+    settings.statsLevel = 2;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generate_fixture::collected().clear();
-    int level = OptionStatsLevel;
-    OptionStatsLevel = 2;
     generator.run();
     std::ostringstream stats;
     generator.printStatistics(stats);
-    OptionStatsLevel = level;
     EXPECT_EQ(generate_fixture::collected(), std::vector<std::string>{own("{b}")});
     EXPECT_NE(stats.str().find(" Inconsistent lookaheads  : 1\n"), std::string::npos) << stats.str();
     EXPECT_NE(stats.str().find("Choice Points (internal)  : 0\n"), std::string::npos) << stats.str();

@@ -8,7 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "driver/options.h"
+#include "base/options.h"
+#include "driver/callbacks.h"
 #include "driver/phases.h"
 #include "generate_fixture.h"
 
@@ -22,8 +23,10 @@ using generate_fixture::solve;
 using generate_fixture::solveSet;
 using Sets = std::set<std::string>;
 
-const unsigned GUS = MODEL_GENERATOR::FLAG_GUS, CHECK = MODEL_GENERATOR::FLAG_MODEL_CHECK,
-               HCF = MODEL_GENERATOR::FLAG_HCF;
+using generate_fixture::defaultSettings;
+using generate_fixture::describe;
+using generate_fixture::withoutGUS;
+using generate_fixture::withoutHCF;
 
 struct Case {
     const char* program;
@@ -60,9 +63,9 @@ TEST(Search, FindsExactlyTheAnswerSets)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(load(own(c.program))) << c.program;
-        for (unsigned flags : {GUS | CHECK | HCF, CHECK | HCF, GUS | CHECK}) {
-            std::vector<std::string> all = solve(flags);
-            EXPECT_EQ(Sets(all.begin(), all.end()), own(c.expected)) << c.program << " flags " << flags;
+        for (const GeneratorSettings& settings : {defaultSettings(), withoutGUS(), withoutHCF()}) {
+            std::vector<std::string> all = solve(settings);
+            EXPECT_EQ(Sets(all.begin(), all.end()), own(c.expected)) << c.program << " " << describe(settings);
             EXPECT_EQ(all.size(), c.expected.size()) << c.program << ": an answer set was found twice";
         }
     }
@@ -72,17 +75,14 @@ TEST(Search, FindsExactlyTheAnswerSets)
 TEST(Search, TotalWellFoundedModelNeedsNoChoice)
 {
     ASSERT_TRUE(load(own("a. b :- a, not c. c :- not a. d :- b. e :- d, not b.")));
-    COST none;
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
-                              GUS | CHECK | HCF, generate_fixture::collect, nullptr, &none, false, false, false,
-                              false, 0, 0, {}, {});
+    GeneratorSettings settings = defaultSettings();
+    settings.modelCallback = generate_fixture::collect;
+    settings.statsLevel = 2;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generate_fixture::collected().clear();
-    int level = OptionStatsLevel;
-    OptionStatsLevel = 2;
     generator.run();
     std::ostringstream stats;
     generator.printStatistics(stats);
-    OptionStatsLevel = level;
     EXPECT_EQ(generate_fixture::collected(), std::vector<std::string>{own("{a, b, d}")});
     EXPECT_NE(stats.str().find("Choice Points             : 0\n"), std::string::npos) << stats.str();
     EXPECT_NE(stats.str().find("Answer set candidates     : 1\n"), std::string::npos) << stats.str();
@@ -91,8 +91,8 @@ TEST(Search, TotalWellFoundedModelNeedsNoChoice)
 TEST(Search, StopsAtTheRequestedNumberOfAnswerSets)
 {
     ASSERT_TRUE(load(own("a :- not b. b :- not a. c :- not d. d :- not c. e v f.")));
-    EXPECT_EQ(solve(GUS | CHECK | HCF).size(), 8u);
-    EXPECT_EQ(solve(GUS | CHECK | HCF, 3).size(), 3u);
+    EXPECT_EQ(solve().size(), 8u);
+    EXPECT_EQ(solve(defaultSettings(), 3).size(), 3u);
 }
 
 TEST(Search, CallbackReturningFalseEndsTheSearch)
@@ -105,8 +105,9 @@ TEST(Search, CallbackReturningFalseEndsTheSearch)
         ++*counter;
         return false;
     };
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, nullptr,
-                              GUS | CHECK | HCF, once, nullptr, nullptr, false, false, false, false, 0, 0, {}, {});
+    GeneratorSettings settings = defaultSettings();
+    settings.modelCallback = once;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generator.run();
     EXPECT_EQ(calls, 1u);
 }
@@ -161,7 +162,8 @@ TEST(SearchOutput, ClosedPipeEndsTheRunWithAnError)
             if (pipe(fds) != 0) exit(3);
             close(fds[0]);
             dup2(fds[1], 1);
-            RunSearchPhase(true);
+            ModelCallback = DatalogCallback;
+            SafeExit(RunSearchPhase(true));
         },
         ::testing::ExitedWithCode(1), "could not write the output");
 }

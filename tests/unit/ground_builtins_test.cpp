@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "core/atom.h"
 #include "grounding/builtins.h"
 

@@ -2,7 +2,7 @@
 // fact and no head, negated heads, and the built-in flag.
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "parser_test_support.h"
 #include "rewrite/rewrite.h"
 

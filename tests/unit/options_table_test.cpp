@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "core/predicates.h"
 #include "driver/option_table.h"
-#include "driver/options.h"
 
 namespace {
 
@@ -92,11 +92,20 @@ TEST(CommandLine, FrontEndsAndTheirModes)
 {
     const struct {
         const char* option;
-        int frontend, *mode, value;
+        FRONTEND frontend;
+        int *mode, value;
     } cases[] = {
-        {"-brave", 1, nullptr, 0}, {"-FC", 2, nullptr, 0},  {"-FDmincost", 3, &FDiag, 3}, {"-FDmin", 3, &FDiag, 1},
-        {"-FRsingle", 4, &FDiag, 2}, {"-FS", 5, nullptr, 0}, {"-FPc", 6, &FPlan, 0},      {"-FPopt", 7, &FPlan, 2},
-        {"-FPsec", 7, &FPlan, 1},  {"-FP", 7, &FPlan, 4},   {"-FPcheck=2", 7, &FPlan, 1},
+        {"-brave", FRONTEND_BRAVE, nullptr, 0},
+        {"-FC", FRONTEND_CAUTIOUS, nullptr, 0},
+        {"-FDmincost", FRONTEND_ABDUCTIVE, &FDiag, 3},
+        {"-FDmin", FRONTEND_ABDUCTIVE, &FDiag, 1},
+        {"-FRsingle", FRONTEND_REITER, &FDiag, 2},
+        {"-FS", FRONTEND_SQL, nullptr, 0},
+        {"-FPc", FRONTEND_PLANNING_C, &FPlan, 0},
+        {"-FPopt", FRONTEND_PLANNING_K, &FPlan, 2},
+        {"-FPsec", FRONTEND_PLANNING_K, &FPlan, 1},
+        {"-FP", FRONTEND_PLANNING_K, &FPlan, 4},
+        {"-FPcheck=2", FRONTEND_PLANNING_K, &FPlan, 1},
     };
     for (const auto& c : cases) {
         parse({c.option});
@@ -106,7 +115,8 @@ TEST(CommandLine, FrontEndsAndTheirModes)
         }
     }
     EXPECT_EQ(FPcheck, 1);
-    OptionFrontend = FDiag = FPlan = FPcheck = 0;
+    OptionFrontend = FRONTEND_PLAIN;
+    FDiag = FPlan = FPcheck = 0;
 }
 
 TEST(CommandLine, DebugBitsFiltersAndCostBounds)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/options.h"
 #include "driver/option_values.h"
-#include "driver/options.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // statements, and the recovery after a syntax error.
 #include "parser_test_support.h"
 
+#include "base/options.h"
 #include "frontends/objects.h"
 #include "frontends/odbc.h"
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "parser/scanner.h"
 
 namespace {

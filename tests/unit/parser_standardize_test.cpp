@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "base/options.h"
 #include "core/aggregate.h"
 
 namespace {

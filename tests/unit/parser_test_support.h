@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/messages.h"
 #include "core/program.h"
-#include "driver/messages.h"
 #include "parser/parser.h"
 
 struct PARSE_RESULT {

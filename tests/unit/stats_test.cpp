@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "base/timer.h"
 #include "driver/stats.h"
-#include "driver/timer.h"
 #include "parser_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "driver/options.h"
+#include "base/options.h"
 #include "driver/output.h"
 #include "driver/weak_costs.h"
 #include "generate_fixture.h"
@@ -122,9 +122,13 @@ TEST_F(DRIVER_COSTS, SearchWithFarApartLevelsFindsTheOptimum)
         return true;
     };
     StabilityCheck = IsStableHook;
-    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, 0, &bound,
-                              MODEL_GENERATOR::FLAG_GUS | MODEL_GENERATOR::FLAG_MODEL_CHECK, record, nullptr,
-                              &violated, true, true, false, false, static_cast<unsigned>(levels.size()), 0, {}, {});
+    GeneratorSettings settings;
+    settings.modelCallback = record;
+    settings.optimizing = settings.hasWeakConstraints = true;
+    settings.levels = static_cast<unsigned>(levels.size());
+    settings.costBound = bound;
+    settings.initialCost = violated;
+    MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, nullptr, EDB, nullptr, settings);
     generator.run();
     if (!generator.optimumReached) {
         generator.optimumReached = true;

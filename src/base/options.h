@@ -1,7 +1,8 @@
 // Option globals: every setting of the command line, with its default.
-// The option table that parses the command line fills them.
+// The option table of the driver fills them; every phase below reads them.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,34 @@ extern bool OptionTraceComputationWC;    // -wctrace
 extern bool OptionCostBound;             // -costbound= given
 extern bool OptionSilent;                // -silent
 extern int OptionStatsLevel;             // -stats 1, -stats++ 2
-// OptionPrintSATlike lives with the program printers (core/program.h);
-// OptionVerbosity and OptionWait with the messages (driver/messages.h);
-// PredFilter and PredPFilter with the predicate table (core/predicates.h).
+extern bool OptionPrintSATlike;          // -satlike: ground atoms as numbers
+extern int OptionVerbosity;              // 1 with -v
+extern bool OptionWait;                  // -wait: read a line before exiting
+// Output filters of -filter= and -pfilter=: plain predicate names (without
+// "-"), ordered byte-wise.
+extern std::set<std::string> PredFilter;
+extern std::set<std::string> PredPFilter;
+
+// The integer range [0, MaxInteger] of -N= or #maxint; -1 while unset.
+extern int MaxInteger;
 
 // Front ends.
-extern int OptionFrontend;  // 0 plain, 1 brave, 2 cautious, 3 abductive, 4 Reiter, 5 SQL, 6 planning C, 7 planning K
+// The front end a run serves; the numbers are those of the option summary.
+enum FRONTEND : int {
+    FRONTEND_PLAIN = 0,
+    FRONTEND_BRAVE = 1,
+    FRONTEND_CAUTIOUS = 2,
+    FRONTEND_ABDUCTIVE = 3,
+    FRONTEND_REITER = 4,
+    FRONTEND_SQL = 5,
+    FRONTEND_PLANNING_C = 6,
+    FRONTEND_PLANNING_K = 7
+};
+extern FRONTEND OptionFrontend;
+// Diagnosis and planning front ends: the plain ones and their variants.
+inline bool isDiagnosisFrontend(FRONTEND f) { return f == FRONTEND_ABDUCTIVE || f == FRONTEND_REITER; }
+inline bool isPlanningFrontend(FRONTEND f) { return f == FRONTEND_PLANNING_C || f == FRONTEND_PLANNING_K; }
+inline bool isQueryFrontend(FRONTEND f) { return f == FRONTEND_BRAVE || f == FRONTEND_CAUTIOUS; }
 extern int FDiag;
 extern int FPlan;
 extern int FPcheck;
@@ -66,3 +89,7 @@ enum DEBUG_PRINT_BITS : unsigned {
     PRINT_EDB = 1, PRINT_IDB = 2, PRINT_GIDB = 4, PRINT_CONSTRAINTS = 8, PRINT_GCONSTRAINTS = 16,
     PRINT_WCONSTRAINTS = 32, PRINT_GWCONSTRAINTS = 64, PRINT_INTERPRET = 128
 };
+
+// Sets every option global back to its default (as before the command line
+// was read).
+void ResetOptions();

@@ -1,17 +1,17 @@
 // Error reporting and the orderly exit.
-#include "driver/messages.h"
+#include "base/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+#include "base/options.h"
 
 std::string WhoAmI = "kelto";
 std::string parser_file;
 unsigned parser_line = 0;
 unsigned parser_errors = 0;
 bool ParserStateInternal = true;
-int OptionVerbosity = 0;
-bool OptionWait = false;
 void (*SafeExitHook)(int status) = nullptr;
 
 void yyerror(const char* message)
@@ -32,6 +32,24 @@ void parseError(const std::string& message)
 {
     yyerror(message.c_str());
     ++parser_errors;
+}
+
+void ReportError(std::string_view text)
+{
+    std::cout.flush();
+    std::cerr << text << std::endl;
+}
+
+void ExitWithError(std::string_view text, int status)
+{
+    ReportError(text);
+    SafeExit(status);
+}
+
+void TerminateWithError(std::string_view text, int status)
+{
+    ReportError(text);
+    exit(status);
 }
 
 void InternalError(const char* what)

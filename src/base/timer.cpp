@@ -1,7 +1,7 @@
 // Wall-clock timing by the time of day. A failing clock leaves the counters
 // as they are and says so; a timer it spoiled may turn negative and then
 // prints "TIMING ERROR." instead of a time.
-#include "driver/timer.h"
+#include "base/timer.h"
 
 #include <sys/time.h>
 

@@ -1,15 +1,16 @@
 // The services every phase reports through: parse errors and warnings with
-// file and line, fatal internal errors, and the orderly exit of the run.
+// file and line, error lines on the error stream, fatal internal errors, and
+// the orderly exit of the run.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 extern std::string WhoAmI;       // program name, for messages
 extern std::string parser_file;  // input being read; empty for standard input
 extern unsigned parser_line;     // current line of that input
 extern unsigned parser_errors;   // errors counted by the parsers
 extern bool ParserStateInternal; // true while generated text is parsed
-extern int OptionVerbosity;      // 1 with -v
 
 // Reports a parse error or warning on the error stream, ending with ".".
 // Callers count errors themselves.
@@ -18,6 +19,15 @@ inline void yyerror(const std::string& message) { yyerror(message.c_str()); }
 // Reports and counts a parse error.
 void parseError(const std::string& message);
 
+// Flushes standard output (so the two streams interleave as written), then
+// writes the text and a line end to the error stream.
+void ReportError(std::string_view text);
+// ReportError, then the orderly exit with the given status.
+[[noreturn]] void ExitWithError(std::string_view text, int status = 1);
+// ReportError, then the end of the process at once, without the steps of
+// the orderly exit: for errors while the input is still being read.
+[[noreturn]] void TerminateWithError(std::string_view text, int status = 1);
+
 // Fatal internal inconsistency: message and exit status 99.
 [[noreturn]] void InternalError(const char* what);
 
@@ -25,4 +35,3 @@ void parseError(const std::string& message);
 [[noreturn]] void SafeExit(int status);
 // Hook that prints pending brave/cautious answers; set by the query code.
 extern void (*SafeExitHook)(int status);
-extern bool OptionWait;
