@@ -8,6 +8,11 @@
 #   qbf EXISTS FORALL TERMS SEED PREFIX ∃X∀Y over a random DNF, by saturation, variable-free
 #   ground-queens N PREFIX              n-queens, variable-free
 #   ground-colour NODES EDGES SEED PREFIX  3-colouring, variable-free
+#   hamilton NODES SEED PREFIX          Hamiltonian cycle in a random digraph with
+#                                       4 arcs per node around a planted cycle
+#   cover NODES EDGES SEED PREFIX       minimum-weight vertex cover (weak constraints)
+#   subset ITEMS SEED PREFIX            items with weights and values: a #sum bound
+#                                       on the weight, a #sum floor on the value
 # Random choices use their own generator (Park-Miller), so that every awk
 # writes the same instance for the same seed.
 set -e
@@ -146,8 +151,76 @@ ground-colour)
         }
     }' | write "$4"
     ;;
+hamilton)
+    # The planted cycle visits the nodes in a random order; three more
+    # arcs per node go to random other nodes. Reachability from node 0
+    # through the chosen arcs makes the program non-tight.
+    nodes=$1 seed=$2
+    {
+        printf 'hc(X,Y) V nhc(X,Y) :- arc(X,Y).\n'
+        printf ':- hc(X,Y), hc(X,Z), Y != Z.\n'
+        printf ':- hc(X,Y), hc(Z,Y), X != Z.\n'
+        printf 'reached(Y) :- hc(0,Y).\n'
+        printf 'reached(Y) :- reached(X), hc(X,Y).\n'
+        printf ':- node(X), not reached(X).\n'
+        awk -v n="$nodes" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (i = 0; i < n; i++) { order[i] = i; printf "node(%d).\n", i }
+            for (i = n - 1; i > 0; i--) { j = rnd(i + 1); t = order[i]; order[i] = order[j]; order[j] = t }
+            for (i = 0; i < n; i++) {
+                a = order[i]; b = order[(i + 1) % n]
+                seen[a, b] = 1; printf "arc(%d,%d).\n", a, b
+                for (k = 0; k < 3; k++) {
+                    c = rnd(n)
+                    if (c == a || (a, c) in seen) continue
+                    seen[a, c] = 1; printf "arc(%d,%d).\n", a, c
+                }
+            }
+        }'
+    } | write "$3"
+    ;;
+cover)
+    nodes=$1 edges=$2 seed=$3
+    {
+        printf 'in(X) V out(X) :- node(X).\n'
+        printf ':- edge(X,Y), out(X), out(Y).\n'
+        printf ':~ in(X), weight(X,W). [W:1]\n'
+        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (v = 0; v < nodes; v++) printf "node(%d).\nweight(%d,%d).\n", v, v, 1 + rnd(9)
+            while (count < edges) {
+                a = rnd(nodes); b = rnd(nodes)
+                if (a == b) continue
+                if (a > b) { t = a; a = b; b = t }
+                if ((a, b) in seen) continue
+                seen[a, b] = 1; count++
+                printf "edge(%d,%d).\n", a, b
+            }
+        }'
+    } | sed 's/^:~ in(X), weight(X,W). \[W:1\]$/:~ in(X), weight(X,W). [W:1]/' > "$4.tmp"
+    sed 's/ V / v /g' "$4.tmp" > "$4.kelto.lp"
+    sed 's/ V / ; /g; s/^:~ in(X), weight(X,W). \[W:1\]$/:~ in(X), weight(X,W). [W@1,X]/' "$4.tmp" > "$4.clingo.lp"
+    rm -f "$4.tmp"
+    ;;
+subset)
+    # Choose items of total weight at most 4 * ITEMS and value at least
+    # 5 * ITEMS, no two items of one conflicting pair.
+    items=$1 seed=$2
+    {
+        printf '#maxint = %d.\n' $((items * 20 + 20))
+        printf 'take(I) V leave(I) :- item(I).\n'
+        printf ':- conflict(I,J), take(I), take(J).\n'
+        printf ':- #sum{W,I : take(I), weight(I,W)} > %d.\n' $((items * 4))
+        printf ':- #sum{V,I : take(I), value(I,V)} < %d.\n' $((items * 5))
+        awk -v n="$items" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (i = 0; i < n; i++) printf "item(%d).\nweight(%d,%d).\nvalue(%d,%d).\n", i, i, 1 + rnd(15), i, 1 + rnd(20)
+            for (k = 0; k < n / 2; k++) { a = rnd(n); b = rnd(n); if (a != b) printf "conflict(%d,%d).\n", a, b }
+        }'
+    } | write "$3"
+    ;;
 *)
-    echo "usage: workloads.sh queens|colour|companies|qbf|ground-queens|ground-colour ARGS... PREFIX" >&2
+    echo "usage: workloads.sh queens|colour|companies|qbf|ground-queens|ground-colour|hamilton|cover|subset ARGS... PREFIX" >&2
     exit 2
     ;;
 esac

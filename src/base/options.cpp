@@ -53,6 +53,14 @@ bool OptionDepgraph;
 bool OptionModelCheck;
 bool OptionReadStdin;
 unsigned OptionDebugPrint;
+int OptionSearchEngine;
+bool OptionLookaheadOnlyGiven;
+
+bool UseLookaheadSearch()
+{
+    if (OptionSearchEngine != SEARCH_DEFAULT) return OptionSearchEngine == SEARCH_LOOKAHEAD;
+    return OptionLookaheadOnlyGiven;
+}
 std::vector<unsigned long long> CostBoundList;
 
 void ResetOptions()
@@ -104,6 +112,8 @@ void ResetOptions()
 
     OptionNumberOfModels = 0;
     OptionDeterministicOnly = false;
+    OptionSearchEngine = SEARCH_DEFAULT;
+    OptionLookaheadOnlyGiven = false;
     OptionInstantiate = false;
     OptionDepgraph = false;
     OptionModelCheck = true;

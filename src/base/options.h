@@ -29,6 +29,12 @@ extern bool OptionComputeGUS;                           // --GUS / --noGUS
 extern std::vector<unsigned> HeuristicSequence;            // --heuristic=
 extern std::vector<unsigned> HeuristicSequenceChecker;     // --cheuristic=
 extern std::vector<unsigned> HeuristicCombinationSequence; // --combineheuristic=
+// The search engine: conflict-driven unless --search=lookahead, or unless
+// an option only the look-ahead search reads was given without --search=.
+enum SEARCH_ENGINE { SEARCH_DEFAULT = 0, SEARCH_CDCL = 1, SEARCH_LOOKAHEAD = 2 };
+extern int OptionSearchEngine;                             // --search=
+extern bool OptionLookaheadOnlyGiven;                      // -OH..., --heuristic=, the PT options, -det
+bool UseLookaheadSearch();
 
 // Output.
 extern bool OptionPrintFacts;            // -facts / -nofacts

@@ -375,12 +375,26 @@ const AGGREGATEFUNCTION& AGGREGATEATOM::getFunction() const
     return function ? *function : *i2hAggregateFunctionTable[functionIndex];
 }
 
+namespace {
+
+// Equal sets share one entry; functions are equal when kind, set and
+// bounds agree.
+std::map<AGGREGATESET, unsigned> setIndex;
+std::map<std::tuple<int, unsigned, AGGVALUE, AGGVALUE>, unsigned> functionIndexOf;
+
+}  // namespace
+
+void ResetAggregateTables()
+{
+    setIndex.clear();
+    functionIndexOf.clear();
+    AGGREGATEFUNCTION::i2hAggregateSetTable.clear();
+    AGGREGATEATOM::i2hAggregateFunctionTable.clear();
+    AGGREGATEATOM::aggregateFunctionsCount = 0;
+}
+
 void AGGREGATEATOM::moveToHashes()
 {
-    // Equal sets share one entry; functions are equal when kind, set and
-    // bounds agree.
-    static std::map<AGGREGATESET, unsigned> setIndex;
-    static std::map<std::tuple<int, unsigned, AGGVALUE, AGGVALUE>, unsigned> functionIndexOf;
     if (!function) return;
     if (function->set) {
         auto& sets = AGGREGATEFUNCTION::i2hAggregateSetTable;

@@ -115,6 +115,11 @@ public:
     static unsigned aggregateFunctionsCount;
 };
 
+// Empties the tables of interned sets and functions, whose sets name ground
+// atoms: only together with the ground-atom table, when a new program is
+// to be read in the same process.
+void ResetAggregateTables();
+
 // Total order on aggregate atoms: function kind, guards, then elements.
 int compareAggregates(const AGGREGATEATOM& a, const AGGREGATEATOM& b);
 void printAggregate(std::ostream& out, const AGGREGATEATOM& a);

@@ -31,6 +31,10 @@ constexpr int MaxOptionNumber = 999999999;
         return OptionOutcome::CONTINUE;                     \
     }
 
+// Options that only the look-ahead search reads also select it.
+#define LOOKAHEAD_SET(...) SET(OptionLookaheadOnlyGiven = true; __VA_ARGS__)
+#define LOOKAHEAD_WITH_VALUE(...) WITH_VALUE(OptionLookaheadOnlyGiven = true; __VA_ARGS__)
+
 // -FPcheck= and its two relatives select secure batch planning and take a
 // method number that must be exactly "1" or "2".
 void readCheckMethod(const char* value, int& target, const char* rejected)
@@ -67,7 +71,7 @@ const std::vector<OptionEntry> Table = {
     {"-N=", PREFIX, WITH_VALUE(readNumberOption("-N=", argument, MaxInteger, 0, MaxOptionNumber, std::cerr))},
     {"-costbound=", PREFIX, WITH_VALUE(ParseCostBoundSpecification(value, CostBoundList, std::cerr);
                                        OptionCostBound = true)},
-    {"-det", EXACT, SET(OptionDeterministicOnly = true)},
+    {"-det", EXACT, LOOKAHEAD_SET(OptionDeterministicOnly = true)},
     {"-instantiate", EXACT, SET(OptionInstantiate = true)},
     {"-filter=", PREFIX, WITH_VALUE(ParseFilteredPredicates(value, PredFilter))},
     {"-pfilter=", PREFIX, WITH_VALUE(ParseFilteredPredicates(value, PredPFilter))},
@@ -78,21 +82,23 @@ const std::vector<OptionEntry> Table = {
     {"-silent", EXACT, SET(OptionSilent = true)},
     {"-v", EXACT, SET(OptionVerbosity = 1)},
     {"--depgraph", EXACT, SET(OptionDepgraph = true)},
-    {"--negpts", EXACT, SET(OptionUseOldPTs = true)},
-    {"--pospts", EXACT, SET(OptionUseOldPTs = false)},
-    {"--ptcache=", PREFIX, WITH_VALUE(OptionPTCacheSize = readUnsignedValue(value))},
-    {"--complpt", EXACT, SET(OptionHeuristicsConsiderComplementaryPT = true)},
-    {"--nocomplpt", EXACT, SET(OptionHeuristicsConsiderComplementaryPT = false)},
-    {"--combinecomplpt=", PREFIX, WITH_VALUE(OptionHeuristicsCombineComplementaryPT = readUnsignedValue(value))},
-    {"--canchoosecomplpt", EXACT, SET(OptionHeuristicsCanChooseComplementaryPT = true)},
-    {"--cannotchoosecomplpt", EXACT, SET(OptionHeuristicsCanChooseComplementaryPT = false)},
+    {"--negpts", EXACT, LOOKAHEAD_SET(OptionUseOldPTs = true)},
+    {"--pospts", EXACT, LOOKAHEAD_SET(OptionUseOldPTs = false)},
+    {"--ptcache=", PREFIX, LOOKAHEAD_WITH_VALUE(OptionPTCacheSize = readUnsignedValue(value))},
+    {"--complpt", EXACT, LOOKAHEAD_SET(OptionHeuristicsConsiderComplementaryPT = true)},
+    {"--nocomplpt", EXACT, LOOKAHEAD_SET(OptionHeuristicsConsiderComplementaryPT = false)},
+    {"--combinecomplpt=", PREFIX, LOOKAHEAD_WITH_VALUE(OptionHeuristicsCombineComplementaryPT = readUnsignedValue(value))},
+    {"--canchoosecomplpt", EXACT, LOOKAHEAD_SET(OptionHeuristicsCanChooseComplementaryPT = true)},
+    {"--cannotchoosecomplpt", EXACT, LOOKAHEAD_SET(OptionHeuristicsCanChooseComplementaryPT = false)},
     {"--GUS", EXACT, SET(OptionComputeGUS = true)},
     {"--noGUS", EXACT, SET(OptionComputeGUS = false)},
-    {"--heuristic=", PREFIX, WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicSequence, std::cerr))},
+    {"--heuristic=", PREFIX, LOOKAHEAD_WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicSequence, std::cerr))},
     {"--cheuristic=", PREFIX,
      WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicSequenceChecker, std::cerr))},
     {"--combineheuristic=", PREFIX,
-     WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicCombinationSequence, std::cerr))},
+     LOOKAHEAD_WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicCombinationSequence, std::cerr))},
+    {"--search=cdcl", EXACT, SET(OptionSearchEngine = SEARCH_CDCL)},
+    {"--search=lookahead", EXACT, SET(OptionSearchEngine = SEARCH_LOOKAHEAD)},
     {"-stats", EXACT, SET(OptionStatsLevel = 1)},
     {"-stats++", EXACT, SET(OptionStatsLevel = 2)},
     {"--print-edb", EXACT, SET(OptionDebugPrint |= PRINT_EDB)},
@@ -123,8 +129,8 @@ const std::vector<OptionEntry> Table = {
     {"-OGo2", EXACT, SET(OptionGroundingReorder = 2)},
     {"-OGs", EXACT, SET(OptionGroundingSemiNaive = true)},
     {"-OGs-", EXACT, SET(OptionGroundingSemiNaive = false)},
-    {"-OH", EXACT, SET(OptionUseHeuristics = true)},
-    {"-OH-", EXACT, SET(OptionUseHeuristics = false)},
+    {"-OH", EXACT, LOOKAHEAD_SET(OptionUseHeuristics = true)},
+    {"-OH-", EXACT, LOOKAHEAD_SET(OptionUseHeuristics = false)},
     {"-OM-", EXACT, SET(OptionModelCheck = false)},
     {"-OMm=", PREFIX, WITH_VALUE(OptionModelCheckMode = readUnsignedValue(value))},
     {"-OPf-", EXACT, SET(OptionPartialChecksForwards = false)},
@@ -170,6 +176,8 @@ const std::vector<OptionEntry> Table = {
 
 #undef SET
 #undef WITH_VALUE
+#undef LOOKAHEAD_SET
+#undef LOOKAHEAD_WITH_VALUE
 
 }  // namespace
 

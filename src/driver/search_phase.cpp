@@ -62,6 +62,7 @@ GeneratorSettings settingsFromOptions(bool headCycleFree, const std::vector<uint
     settings.costBound = CostBoundOver(levels);
     settings.initialCost = ViolatedCostOver(levels);
 
+    settings.conflictDriven = !UseLookaheadSearch();
     settings.useHeuristics = OptionUseHeuristics;
     completeHeuristicSequences(settings);
     settings.considerComplementaryPT = OptionHeuristicsConsiderComplementaryPT;

@@ -41,6 +41,7 @@ const char* const GeneralHelp =
     "-instantiate  Only ground and print the instantiation.\n"
     "-n=<n>        Compute at most <n> stable models (-n=0 and -n=all give all).\n"
     "-N=<N>        Limit integers to [0,<N>].\n"
+    "--search=<s>  Search engine: cdcl (conflict-driven, the default) or lookahead.\n"
     "-wait         Before terminating, wait until Return is pressed.\n"
     "\n"
     "Output Options:\n"

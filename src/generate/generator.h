@@ -40,6 +40,15 @@ struct CONSTRAINT_COUNTERS {
 };
 
 class AGGREGATE_SUPPORT;
+namespace cdcl {
+class Engine;
+}
+
+// What the conflict-driven engine counted, for the statistics.
+struct CDCL_COUNTERS {
+    uint64_t choices = 0, conflicts = 0, restarts = 0, learned = 0, deleted = 0, loopNogoods = 0;
+    uint32_t maxLevel = 0;
+};
 
 // A word of a per-atom bit array and a mask of some atoms in it.
 struct MODEL_GENERATOR_PARTNER_WORD {
@@ -49,6 +58,7 @@ struct MODEL_GENERATOR_PARTNER_WORD {
 
 class MODEL_GENERATOR {
     friend class HeuristicPT;
+    friend class cdcl::Engine;
 
 public:
     enum FLAGS : unsigned { FLAG_HCF = 1, FLAG_MODEL_CHECK = 2, FLAG_GUS = 4 };
@@ -63,7 +73,10 @@ public:
     MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
 
     // Whole search: well-founded model, then every answer set to the callback.
+    // Programs without head cycles go to the conflict-driven engine unless
+    // the look-ahead search was asked for.
     void run();
+    bool useConflictDriven() const { return settings.conflictDriven && components.programIsHCF(); }
     // Prints only the deterministic consequences (the well-founded model).
     void detcons();
 
@@ -225,6 +238,12 @@ private:
     HeuristicCounters literalCounters, complementCounters;
     std::vector<uint8_t> positivePTHandled, negativePTHandled;
     std::vector<uint32_t> binaryOccurrencesIfTrue, binaryOccurrencesIfFalse;
+
+    // The conflict-driven engine (cdcl/engine.cpp).
+    bool ranConflictDriven = false;
+    CDCL_COUNTERS cdclCounters;
+    void runConflictDriven();
+    void printConflictDrivenStatistics(std::ostream& out) const;
 
     // Statistics.
     unsigned maxRecursionLevel = 0;

@@ -33,6 +33,10 @@ struct GeneratorSettings {
     std::optional<COST> costBound;         // answer sets above it are not wanted
     std::optional<COST> initialCost;       // paid by every answer set (facts violate it)
 
+    // The engine: conflict-driven for programs without head cycles, else
+    // the look-ahead search (which programs with head cycles always get).
+    bool conflictDriven = false;
+
     // Branching.
     bool useHeuristics = true;                       // look-ahead heuristic; else the simple choice rule
     std::vector<unsigned> heuristicSequence = DEFAULT_HEURISTIC_SEQUENCE;

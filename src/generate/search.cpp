@@ -43,6 +43,10 @@ bool MODEL_GENERATOR::usesAggregates() const
 
 void MODEL_GENERATOR::run()
 {
+    if (useConflictDriven()) {
+        runConflictDriven();
+        return;
+    }
     if (!components.programIsHCF()) flags &= ~FLAG_HCF;
     refuseUnsupported(!components.programIsHCF(), flags & FLAG_MODEL_CHECK);
 

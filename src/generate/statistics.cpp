@@ -8,6 +8,10 @@
 
 void MODEL_GENERATOR::printStatistics(std::ostream& out) const
 {
+    if (ranConflictDriven) {
+        printConflictDrivenStatistics(out);
+        return;
+    }
     out << "Maximum recursion level   : ";
     if (wellFoundedInconsistent) out << "n/a (inconsistency in well-founded computation)";
     else if (maxRecursionLevel == 0) out << "n/a (initial partial model check failed)";

@@ -1,7 +1,7 @@
 // The line-oriented #import, #export and #exportQueryResult statements.
 // They are recorded only; each must end its line.
 #include "base/messages.h"
-#include "frontends/odbc.h"
+#include "core/import_export.h"
 #include "parser/grammar.h"
 
 bool PARSER::expectText(std::string& out)

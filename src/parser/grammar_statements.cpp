@@ -6,8 +6,8 @@
 
 #include "base/messages.h"
 #include "base/options.h"
+#include "core/objects.h"
 #include "core/program.h"
-#include "frontends/objects.h"
 #include "parser/grammar.h"
 #include "parser/statements.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "base/messages.h"
-#include "frontends/objects.h"
+#include "core/objects.h"
 #include "parser/safety.h"
 #include "parser/standardize.h"
 

@@ -7,6 +7,7 @@
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
+//        [--engine alternate|cdcl|lookahead|compare]
 // The search classes (search, headcycle, nonground, companies, qbf,
 // minimal, classics, aggcycles) also require every answer set to be printed once.
 // Programs with weak constraints are compared by their optimal answer sets;
@@ -149,6 +150,7 @@ int main(int argc, char** argv)
         else if (option == "--timeout") timeout = std::stoul(value);
         else if (option == "--options") options = value;
         else if (option == "--scale") scale = std::stoul(value);
+        else if (option == "--engine") EngineMode = value;
         else {
             std::cerr << "unknown option " << option << std::endl;
             return 2;
@@ -166,10 +168,11 @@ int main(int argc, char** argv)
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
                      "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
+                     " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
         return 2;
     }
-    if (run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
+    if (EngineMode != "compare" && run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
         std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
         return 77;
     }
@@ -192,15 +195,25 @@ int main(int argc, char** argv)
         // With weak constraints only the optimal answer sets are compared.
         std::string models = program.optimize ? "--opt-mode=optN --quiet=1 -n 0"
                                               : "-n " + std::to_string(MAX_ANSWER_SETS + 1);
-        RUN b = run(limit + clingo + " " + models + " --verbose=1 " + peer + " 2>&1");
         std::set<ANSWER_SET> x, y;
         size_t peerAnswers = 0;
-        bool peerDone = parsePeer(b.output, y, peerAnswers);
+        bool peerDone;
+        RUN b;
+        std::string seedOptions = optionsFor(options, seed);
+        if (EngineMode == "compare") {
+            // The look-ahead engine is the peer.
+            b = run(limit + kelto + " -silent " + otherEngine(seedOptions) + " " + ours + " 2>&1");
+            peerAnswers = parseOurs(b.output, y);
+            peerDone = b.status == 0;
+        } else {
+            b = run(limit + clingo + " " + models + " --verbose=1 " + peer + " 2>&1");
+            peerDone = parsePeer(b.output, y, peerAnswers);
+        }
         if (peerAnswers > MAX_ANSWER_SETS) {
             ++skipped;
             continue;
         }
-        RUN a = run(limit + kelto + " -silent " + optionsFor(options, seed) + " " + ours + " 2>&1");
+        RUN a = run(limit + kelto + " -silent " + seedOptions + " " + ours + " 2>&1");
         size_t printed = parseOurs(a.output, x);
         // The search classes print no hidden atoms: an answer set printed
         // twice was found twice.
@@ -209,7 +222,7 @@ int main(int argc, char** argv)
         // aggregate programs (it then answers differently with --eq=0, and
         // adding an integrity constraint can bring an answer set back):
         // where that run agrees with ours, the peer has contradicted itself.
-        if (a.status == 0 && peerDone && x != y && once) {
+        if (EngineMode != "compare" && a.status == 0 && peerDone && x != y && once) {
             std::set<ANSWER_SET> z;
             size_t answers = 0;
             RUN c = run(limit + clingo + " " + models + " --eq=0 --verbose=1 " + peer + " 2>&1");
@@ -227,7 +240,7 @@ int main(int argc, char** argv)
         // verdict, once the answer sets are known.
         std::string problem, modeLog;
         if (agreed && aggregateClass && !program.optimize)
-            problem = checkReasoningMode(limit + kelto + " -silent " + optionsFor(options, seed), mode, program.ours, y,
+            problem = checkReasoningMode(limit + kelto + " -silent " + seedOptions, mode, program.ours, y,
                                          seed, modeLog);
         if (agreed && problem.empty()) {
             ++passed;

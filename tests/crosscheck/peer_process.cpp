@@ -55,5 +55,22 @@ std::string optionsFor(const std::string& options, unsigned long seed)
         sets.push_back(current);
         current.clear();
     }
-    return sets[seed % sets.size()];
+    std::string chosen = sets[seed % sets.size()];
+    // Each option set meets both engines: the engine changes every round
+    // through the sets.
+    if (EngineMode == "cdcl") return chosen + " --search=cdcl";
+    if (EngineMode == "lookahead") return chosen + " --search=lookahead";
+    return chosen + ((seed / sets.size()) % 2 ? " --search=lookahead" : " --search=cdcl");
+}
+
+std::string EngineMode = "alternate";
+
+std::string otherEngine(const std::string& options)
+{
+    std::string result = options;
+    size_t at = result.find(" --search=cdcl");
+    if (at != std::string::npos) return result.replace(at, 14, " --search=lookahead");
+    at = result.find(" --search=lookahead");
+    if (at != std::string::npos) return result.replace(at, 19, " --search=cdcl");
+    return result;
 }

@@ -19,5 +19,13 @@ RUN run(const std::string& command);
 // ' ') into sorted atoms, never inside parentheses or quotes.
 ANSWER_SET splitAtoms(const std::string& text, char separator);
 
-// "A|B|C": the options of the seed's turn ("" when none were given).
+// "A|B|C": the options of the seed's turn ("" when none were given),
+// with the search engine of the seed's turn (see EngineMode).
 std::string optionsFor(const std::string& options, unsigned long seed);
+
+// Which search engine Kelto runs: "alternate" (the default: both, taking
+// turns by seed), "cdcl", "lookahead", or "compare" (the main runner then
+// checks the two engines against each other instead of against the peer).
+extern std::string EngineMode;
+// The same options with the other engine.
+std::string otherEngine(const std::string& options);

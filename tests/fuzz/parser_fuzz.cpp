@@ -15,8 +15,8 @@
 #include "base/messages.h"
 #include "base/options.h"
 #include "core/atom.h"
+#include "core/objects.h"
 #include "core/program.h"
-#include "frontends/objects.h"
 #include "fuzz_exit.h"
 #include "parser/parser.h"
 

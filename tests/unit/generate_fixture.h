@@ -14,6 +14,7 @@
 
 #include "base/messages.h"
 #include "check/check.h"
+#include "core/aggregate.h"
 #include "core/gatom.h"
 #include "core/program.h"
 #include "generate/generator.h"
@@ -44,6 +45,7 @@ inline bool load(const std::string& text)
     GATOM::frozen = false;
     GATOM::h2iTable.clear();
     GATOM::i2hTable.clear();
+    ResetAggregateTables();
     MaxWeakConstraintLevel = 0;
     ParserStateInternal = false;
     parser_file = "test";

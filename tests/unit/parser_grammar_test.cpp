@@ -3,8 +3,8 @@
 #include "parser_test_support.h"
 
 #include "base/options.h"
-#include "frontends/objects.h"
-#include "frontends/odbc.h"
+#include "core/import_export.h"
+#include "core/objects.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "base/options.h"
 #include "base/timer.h"
+#include "core/aggregate.h"
 #include "core/atom.h"
 #include "core/gatom.h"
 #include "core/ginterpret.h"
@@ -31,6 +32,7 @@ void ResetProcessState()
     GATOM::frozen = false;
     GATOM::h2iTable.clear();
     GATOM::i2hTable.clear();
+    ResetAggregateTables();
     GINTERPRET::SIZE = GATOMSET::SIZE = 0;
     parser_file.clear();
     parser_line = 0;

@@ -1,6 +1,6 @@
 // Object records as the parser creates them, and the marking of inherited
 // atoms that a more specific object contradicts (defeasible atoms).
-#include "frontends/objects.h"
+#include "core/objects.h"
 
 #include <unordered_map>
 #include <utility>

@@ -1,6 +1,6 @@
 // The import and export stores. Imports of one data source are kept
 // together so that a connection could be opened once per source.
-#include "frontends/odbc.h"
+#include "core/import_export.h"
 
 #include <algorithm>
 

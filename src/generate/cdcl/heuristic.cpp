@@ -1,0 +1,130 @@
+// Branching and restarts: variables ordered by an activity that every
+// conflict bumps and that decays geometrically, kept in a binary heap;
+// each decision takes the value the variable had last (phase saving).
+// Restarts follow the Luby sequence, and never undo the levels that the
+// enumeration keeps.
+#include "generate/cdcl/solver.h"
+
+namespace cdcl {
+
+namespace {
+
+constexpr double VAR_DECAY = 0.95;
+constexpr double CLAUSE_DECAY = 0.999;
+constexpr uint64_t RESTART_UNIT = 100;
+
+// The i-th element (from 0) of 1, 1, 2, 1, 1, 2, 4, 1, ...
+uint64_t luby(uint64_t i)
+{
+    uint64_t size = 1, power = 1;
+    while (size < i + 1) {
+        size = 2 * size + 1;
+        power *= 2;
+    }
+    while (size - 1 != i) {
+        size = (size - 1) / 2;
+        power /= 2;
+        if (i >= size) i -= size;
+    }
+    return power;
+}
+
+}  // namespace
+
+void Solver::heapUp(uint32_t i)
+{
+    Var v = heap[i];
+    while (i > 0) {
+        uint32_t parent = (i - 1) / 2;
+        if (activity[heap[parent]] >= activity[v]) break;
+        heap[i] = heap[parent];
+        heapIndex[heap[i]] = static_cast<int32_t>(i);
+        i = parent;
+    }
+    heap[i] = v;
+    heapIndex[v] = static_cast<int32_t>(i);
+}
+
+void Solver::heapDown(uint32_t i)
+{
+    Var v = heap[i];
+    uint32_t n = static_cast<uint32_t>(heap.size());
+    for (;;) {
+        uint32_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && activity[heap[child + 1]] > activity[heap[child]]) ++child;
+        if (activity[heap[child]] <= activity[v]) break;
+        heap[i] = heap[child];
+        heapIndex[heap[i]] = static_cast<int32_t>(i);
+        i = child;
+    }
+    heap[i] = v;
+    heapIndex[v] = static_cast<int32_t>(i);
+}
+
+void Solver::heapInsert(Var v)
+{
+    heap.push_back(v);
+    heapUp(static_cast<uint32_t>(heap.size() - 1));
+}
+
+Var Solver::heapPop()
+{
+    Var top = heap[0];
+    heapIndex[top] = -1;
+    Var last = heap.back();
+    heap.pop_back();
+    if (!heap.empty()) {
+        heap[0] = last;
+        heapDown(0);
+    }
+    return top;
+}
+
+void Solver::bumpVar(Var v)
+{
+    if ((activity[v] += activityIncrement) > 1e100) {
+        for (double& a : activity) a *= 1e-100;
+        activityIncrement *= 1e-100;
+    }
+    if (heapIndex[v] >= 0) heapUp(static_cast<uint32_t>(heapIndex[v]));
+}
+
+void Solver::bumpClause(uint32_t c)
+{
+    if (!(memory[c + 1] & 1)) return;
+    if ((activityOf(c) += static_cast<float>(clauseIncrement)) > 1e20f) {
+        for (uint32_t d : learnedClauses) activityOf(d) *= 1e-20f;
+        clauseIncrement *= 1e-20;
+    }
+}
+
+void Solver::decayActivities()
+{
+    activityIncrement /= VAR_DECAY;
+    clauseIncrement /= CLAUSE_DECAY;
+}
+
+Lit Solver::pickBranch()
+{
+    while (!heap.empty()) {
+        Var v = heap[0];
+        if (values[posLit(v)] != 0) {
+            heapPop();
+            continue;
+        }
+        heapPop();
+        return savedPhase[v] ? negLit(v) : posLit(v);
+    }
+    return NO_LIT;
+}
+
+bool Solver::restartDue() { return counters.conflicts - conflictsAtRestart >= restartLimit; }
+
+void Solver::scheduleRestart()
+{
+    conflictsAtRestart = counters.conflicts;
+    restartLimit = RESTART_UNIT * luby(restartsDone++);
+}
+
+}  // namespace cdcl
