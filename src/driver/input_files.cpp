@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/options.h"
 #include "driver/frontend_support.h"
+#include "frontends/plan.h"
 #include "parser/parser.h"
 
 namespace {
@@ -39,7 +40,7 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");
         }
-        FrontendNotSupported("the planning front end");
+        ReadPlanFile(in);
     } else {
         ParseMainInput(in);
     }

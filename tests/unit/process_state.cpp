@@ -14,6 +14,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
+#include "frontends/plan.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -45,6 +46,7 @@ void ResetProcessState()
     QueryAnswered = false;
     QueryI.reset();
     for (TIMER& t : timer) t.reset();
+    ResetPlanning();
 }
 
 namespace {
