@@ -295,6 +295,10 @@ void PlanCallbackAfterParsing()
         r.save();
         r.translate();
     }
+    if (Plan.violationsUsed) {
+        std::stringstream text(":- $viol(T).");
+        if (!parseStringStream(text)) InternalError("constraints of the domain");
+    }
     constrainNumberOfActions();
     settlePlanLength();
     generateGoal();

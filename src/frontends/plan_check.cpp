@@ -73,7 +73,8 @@ void buildCheckProgram(const GINTERPRET& answerSet, const PLAN_ACTIONS& plan, un
         const GLITERAL* stop = nullptr;
         for (const GLITERAL& l : c.body) {
             uint32_t a = l.getAtom().getIndex();
-            if ((PlanGround.isFluent(a) && PlanGround.time[a] != 0) || PlanGround.isAction(a)) {
+            bool later = PlanGround.time[a] != 0 && (PlanGround.isFluent(a) || PlanGround.isViolation(a));
+            if (later || PlanGround.isAction(a)) {
                 stop = &l;
                 break;
             }

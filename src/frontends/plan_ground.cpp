@@ -103,6 +103,7 @@ void ClassifyGroundAtoms()
     PlanGround.fluent.assign(n, 0);
     PlanGround.action.assign(n, 0);
     PlanGround.cost.assign(n, 0);
+    PlanGround.violation.assign(n, 0);
     PlanGround.time.assign(n, -1);
     for (unsigned a = 0; a < n; ++a) {
         const ATOM& atom = GATOM::fromIndex(a).getTheRealOne();
@@ -113,6 +114,7 @@ void ClassifyGroundAtoms()
         else if (Plan.costsUsed && name.compare(0, 7, "$costs_") == 0) PlanGround.cost[a] = 1;
         if (!atom.getParams().empty() && atom.getParams().back().isInt())
             PlanGround.time[a] = atom.getParams().back().getInt();
+        if (name == "$viol") PlanGround.violation[a] = 1;
         if (name == "$abs" && atom.getParams().empty()) PlanGround.abs = a;
         if (name == "$goal" && atom.getParams().empty()) PlanGround.goal = a;
     }

@@ -7,13 +7,14 @@
 #include <vector>
 
 struct PlanAtoms {
-    std::vector<uint8_t> fluent, action, cost;
+    std::vector<uint8_t> fluent, action, cost, violation;
     std::vector<int64_t> time;  // the integer last argument, else -1
     uint32_t abs = UINT32_MAX, goal = UINT32_MAX;
 
     bool isFluent(uint32_t a) const { return a < fluent.size() && fluent[a]; }
     bool isAction(uint32_t a) const { return a < action.size() && action[a]; }
     bool isCost(uint32_t a) const { return a < cost.size() && cost[a]; }
+    bool isViolation(uint32_t a) const { return a < violation.size() && violation[a]; }
 };
 extern PlanAtoms PlanGround;
 

@@ -25,7 +25,8 @@ const Keyword KEYWORDS[] = {
     {"requires", PT_REQUIRES},     {"costs", PT_COSTS},
     {"where", PT_WHERE},           {"noConcurrency", PT_NOCONCURRENCY},
     {"securePlan", PT_SECUREPLAN}, {"time", PT_TIME},
-    {"False", PT_FALSE},           {"not", PT_NOT},
+    {"False", PT_FALSE},           {"false", PT_FALSE},
+    {"not", PT_NOT},
     {"non", PT_NOT},
 };
 

@@ -65,6 +65,7 @@ struct PlanState {
     int maxPlanLengthParsed = -1;
     unsigned maxActionArity = 0;
     bool costsUsed = false, costLevelsUsed = false, execCyclic = false;
+    bool violationsUsed = false;  // some constraint of the domain was written as a $viol rule
     // Parser state.
     int declType = 0;  // 0 actions, 1 fluents
     bool init = false;

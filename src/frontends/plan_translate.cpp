@@ -116,6 +116,12 @@ void KRULE::translate() const
     } else if (ifPart.empty() && !(FPlan & PLAN_OPTIMISTIC)) {
         // Failures of executability: the security check looks for them.
         text << "$abs";
+    } else {
+        // A constraint names the time it speaks of, so that the security
+        // check tells the initial state from later ones also when
+        // grounding has simplified the body away.
+        text << "$viol(" << state << ")";
+        Plan.violationsUsed = true;
     }
     text << " :- " << body.str() << ".";
     std::ostringstream shown;
