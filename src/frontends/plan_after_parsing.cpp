@@ -227,6 +227,17 @@ void constrainNumberOfActions()
     if (!parseStringStream(text)) InternalError("constrainNumberOfActions");
 }
 
+// Parses text that names time points; they may lie above #maxint (which
+// bounds the user's numbers, not the plan length).
+bool parseTimedText(std::stringstream& text)
+{
+    int bound = MaxInteger;
+    MaxInteger = -1;
+    bool parsed = parseStringStream(text);
+    MaxInteger = bound;
+    return parsed;
+}
+
 void settlePlanLength()
 {
     int length = Plan.maxPlanLengthParsed >= 0 ? Plan.maxPlanLengthParsed : maxPlanLength;
@@ -239,7 +250,7 @@ void settlePlanLength()
     std::stringstream text;
     for (int t = 0; t <= length; ++t) text << "$time(" << t << ").\n";
     for (int t = 0; t < length; ++t) text << "$actiontime(" << t << ").\n$nexttime(" << t << "," << t + 1 << ").\n";
-    if (!parseStringStream(text)) InternalError("plan length");
+    if (!parseTimedText(text)) InternalError("plan length");
     if (MaxInteger >= 0 && MaxInteger < length) ReportError("Warning: #maxint is smaller than plan length.");
 }
 
@@ -272,7 +283,7 @@ void generateGoal()
         writeLiteral(text, (*Plan.goal)[i], length);
     }
     text << ".\n:- not $goal.";
-    if (!goalIsSafe(*Plan.goal) || !parseStringStream(text)) {
+    if (!goalIsSafe(*Plan.goal) || !parseTimedText(text)) {
         std::ostringstream message;
         message << "Goal query is not safe:\n   ";
         printKLiterals(message, *Plan.goal);
