@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "driver/frontend_support.h"
 #include "frontends/diag_input.h"
+#include "frontends/plan.h"
 #include "parser/parser.h"
 
 namespace {
@@ -41,7 +42,7 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");
         }
-        FrontendNotSupported("the planning front end");
+        ReadPlanFile(in);
     } else {
         ParseMainInput(in);
     }

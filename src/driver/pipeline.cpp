@@ -29,6 +29,7 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/plan.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -114,7 +115,11 @@ void selectModelCallback()
         FrontendNotSupported("the SQL front end");
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
-        FrontendNotSupported("the planning front end");
+        CallbackAfterParsing = PlanCallbackAfterParsing;
+        CallbackAfterGrounding = PlanCallbackAfterGrounding;
+        ModelCallback = PlanCallback;
+        CheckCallback = PlanCallbackCheck;
+        break;
     }
     if (CallbackAfterParsing) CallbackAfterParsing();
 }

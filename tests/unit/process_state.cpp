@@ -15,6 +15,7 @@
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
 #include "frontends/diagnosis.h"
+#include "frontends/plan.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -48,6 +49,7 @@ void ResetProcessState()
     ResetDiagnosisInput();
     ResetDiagnosis();
     for (TIMER& t : timer) t.reset();
+    ResetPlanning();
 }
 
 namespace {
