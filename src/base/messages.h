@@ -16,8 +16,13 @@ extern bool ParserStateInternal; // true while generated text is parsed
 // Callers count errors themselves.
 void yyerror(const char* message);
 inline void yyerror(const std::string& message) { yyerror(message.c_str()); }
-// Reports and counts a parse error.
+// Reports and counts a parse error. After MAX_PARSE_ERRORS the run stops
+// as after parse errors, without a flood of further lines.
 void parseError(const std::string& message);
+constexpr unsigned MAX_PARSE_ERRORS = 100;
+// "file: line N: " (as parse errors show it) of the statement being read,
+// or "" while generated text is parsed.
+std::string SourceLocation();
 
 // Flushes standard output (so the two streams interleave as written), then
 // writes the text and a line end to the error stream.
@@ -28,10 +33,22 @@ void ReportError(std::string_view text);
 // the orderly exit: for errors while the input is still being read.
 [[noreturn]] void TerminateWithError(std::string_view text, int status = 1);
 
+// From now on a failed allocation ends the run with "Error: out of memory."
+// and status 1 instead of an abort.
+void InstallOutOfMemoryHandler();
+
 // Fatal internal inconsistency: message and exit status 99.
 [[noreturn]] void InternalError(const char* what);
+
+// Writes what standard output holds. A reader that has gone away (a closed
+// pipe, as with `| head -1`) ends the process quietly, as other command-line
+// tools end; returns false when the output could not be written otherwise.
+bool FlushOutput();
 
 // The single orderly exit: pending query answers, -wait, then exit.
 [[noreturn]] void SafeExit(int status);
 // Hook that prints pending brave/cautious answers; set by the query code.
 extern void (*SafeExitHook)(int status);
+// Hook that writes a document of the whole result (--json); runs after
+// SafeExitHook.
+extern void (*DocumentExitHook)(int status);

@@ -31,6 +31,8 @@ int OptionStatsLevel;
 bool OptionPrintSATlike;
 int OptionVerbosity;
 bool OptionWait;
+bool OptionJSON;
+unsigned OptionTimeLimit;
 std::set<std::string> PredFilter;
 std::set<std::string> PredPFilter;
 int MaxInteger;
@@ -95,6 +97,8 @@ void ResetOptions()
     OptionPrintSATlike = false;
     OptionVerbosity = 0;
     OptionWait = false;
+    OptionJSON = false;
+    OptionTimeLimit = 0;
     PredFilter.clear();
     PredPFilter.clear();
     MaxInteger = -1;

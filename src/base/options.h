@@ -45,6 +45,8 @@ extern int OptionStatsLevel;             // -stats 1, -stats++ 2
 extern bool OptionPrintSATlike;          // -satlike: ground atoms as numbers
 extern int OptionVerbosity;              // 1 with -v
 extern bool OptionWait;                  // -wait: read a line before exiting
+extern bool OptionJSON;                  // --json: one JSON document on standard output
+extern unsigned OptionTimeLimit;         // --time-limit=, seconds; 0 = none
 // Output filters of -filter= and -pfilter=: plain predicate names (without
 // "-"), ordered byte-wise.
 extern std::set<std::string> PredFilter;

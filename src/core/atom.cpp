@@ -30,7 +30,7 @@ static unsigned registerOrDie(const char* name, unsigned arity, PREDICATE_NAMES:
     if (ok || type == PREDICATE_NAMES::LOOKUP) return index;
     unsigned registered = ATOM::Predicates.getArity(index);
     if (registered == arity) InternalError("ATOM constructor");
-    TerminateWithError(std::string(name) + ", first used with arity " + std::to_string(registered) +
+    TerminateWithError(SourceLocation() + name + ", first used with arity " + std::to_string(registered) +
                        ", now seen with arity " + std::to_string(arity) + ".");
 }
 

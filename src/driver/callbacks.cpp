@@ -7,9 +7,11 @@
 #include <iostream>
 #include <vector>
 
+#include "base/interrupts.h"
 #include "base/options.h"
 #include "core/gatom.h"
 #include "core/program.h"
+#include "driver/json_output.h"
 #include "generate/generator.h"
 
 MODEL_CALLBACK ModelCallback = nullptr;
@@ -17,7 +19,8 @@ MODEL_CALLBACK CheckCallback = nullptr;
 bool QueryAnswered = false;
 std::unique_ptr<GINTERPRET> QueryI;
 
-bool OutputFailed() { return std::cout.fail() || ferror(stdout); }
+// Answer sets reach a pipe or file promptly after they are found.
+bool OutputFailed() { return !WriteResultsSoon(); }
 
 namespace {
 
@@ -62,6 +65,9 @@ bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, con
     printModel(std::cout, interpret, ginterpret);
     std::cout << '\n';
     if (generator && generator->optimumReached) CountAnswerSet(generator);
+    if (JsonOutputOn())
+        JsonRecordAnswerSet(interpret, ginterpret, weak && ginterpret ? &ginterpret->cost : nullptr,
+                            !generator || (generator->optimumReached && !generator->useCostBound));
     if (weak && ginterpret) {
         std::cout << "Cost ([Weight:Level]): ";
         printCost(std::cout, ginterpret->cost);
@@ -70,12 +76,21 @@ bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, con
     return !OutputFailed();
 }
 
+void PrintUnprovenBest(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret)
+{
+    bool trace = generator->traceWeakConstraints;
+    generator->traceWeakConstraints = true;  // for the "[maybe not optimal]" prefix
+    DatalogCallback(generator, interpret, ginterpret);
+    generator->traceWeakConstraints = trace;
+}
+
 bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret)
 {
     if (IsQueryGround) {
         printQuery(std::cout);
         std::cout << " is bravely true, evidenced by ";
         printModel(std::cout, interpret, ginterpret);
+        if (JsonOutputOn()) JsonRecordQueryWitness(interpret, ginterpret);
         std::cout << '\n';
         if (!OptionSilent) std::cout << '\n';
         QueryAnswered = true;
@@ -98,6 +113,7 @@ bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, co
         printQuery(std::cout);
         std::cout << " is cautiously false, evidenced by ";
         printModel(std::cout, interpret, ginterpret);
+        if (JsonOutputOn()) JsonRecordQueryWitness(interpret, ginterpret);
         std::cout << '\n';
         QueryAnswered = true;
         if (generator) CountAnswerSet(generator);

@@ -41,3 +41,7 @@ void QueryExitHook(int status);
 // closed pipe): the search then stops instead of computing answers that
 // nobody receives.
 bool OutputFailed();
+
+// The best answer set of an optimisation that did not finish, printed with
+// the prefix of answer sets that may not be optimal and its cost line.
+void PrintUnprovenBest(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret);

@@ -13,6 +13,7 @@
 #include "core/program.h"
 #include "depgraph/depgraph.h"
 #include "driver/debug_print.h"
+#include "driver/json_output.h"
 #include "driver/output.h"
 #include "driver/phases.h"
 #include "driver/callbacks.h"
@@ -153,6 +154,7 @@ int AnswerFromGrounding()
     }
     printModel(std::cout, &I, nullptr);
     std::cout << '\n';
+    if (JsonOutputOn()) JsonRecordAnswerSet(&I, nullptr, weak ? &cost : nullptr, !OptionCostBound);
     if (weak) {
         std::cout << "Cost ([Weight:Level]): ";
         printCost(std::cout, cost);

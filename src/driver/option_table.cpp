@@ -3,7 +3,10 @@
 // "-n=all" before "-n="); the row's action sets the globals of options.h.
 #include "driver/option_table.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <iostream>
 
 #include "base/messages.h"
@@ -43,6 +46,34 @@ void readCheckMethod(const char* value, int& target, const char* rejected)
     FPlan = 1;
     if ((value[0] == '1' || value[0] == '2') && value[1] == 0) target = value[0] - '1';
     else std::cerr << rejected << std::endl;
+}
+
+// A time limit that cannot be read must not be ignored: the user relies on
+// the run ending.
+OptionOutcome readTimeLimit(const char* argument, size_t skip)
+{
+    const char* value = argument + skip;
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = strtoll(value, &end, 10);
+    if (end == value || *end != 0 || errno != 0 || seconds < 1 || seconds > MaxOptionNumber) {
+        ReportError(std::string("Argument to --time-limit=<seconds> must be an integer between 1 and ") +
+                    std::to_string(MaxOptionNumber) + ": '" + value + "'.");
+        return OptionOutcome::BAD_VALUE;
+    }
+    OptionTimeLimit = static_cast<unsigned>(seconds);
+    return OptionOutcome::CONTINUE;
+}
+
+// The line before the usage text that names an unknown option, and a hint
+// when it is a valued option written with a blank ("-n 1" for "-n=1").
+void reportUnknownOption(const char* argument, const char* next)
+{
+    ReportError(std::string("Unknown option: ") + argument);
+    std::string withEquals = std::string(argument) + "=";
+    const OptionEntry* valued = findOption(withEquals.c_str());
+    if (valued && valued->prefix && withEquals == valued->name)
+        ReportError("Hint: option values follow \"=\", as in " + withEquals + (next ? next : "<value>") + ".");
 }
 
 void disableOptimizations()
@@ -97,6 +128,8 @@ const std::vector<OptionEntry> Table = {
      WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicSequenceChecker, std::cerr))},
     {"--combineheuristic=", PREFIX,
      LOOKAHEAD_WITH_VALUE(ParseHeuristicSpecification(argument, skip, HeuristicCombinationSequence, std::cerr))},
+    {"--json", EXACT, SET(OptionJSON = true)},
+    {"--time-limit=", PREFIX, readTimeLimit},
     {"--search=cdcl", EXACT, SET(OptionSearchEngine = SEARCH_CDCL)},
     {"--search=lookahead", EXACT, SET(OptionSearchEngine = SEARCH_LOOKAHEAD)},
     {"-stats", EXACT, SET(OptionStatsLevel = 1)},
@@ -204,6 +237,7 @@ int ParseCommandLine(int argc, char** argv, std::vector<std::string>& inputFiles
         const OptionEntry* entry = findOption(argument);
         if (!entry) {
             printLogo("");
+            reportUnknownOption(argument, i + 1 < argc ? argv[i + 1] : nullptr);
             printUsage(std::cerr, false);
             return 255;
         }
@@ -214,6 +248,8 @@ int ParseCommandLine(int argc, char** argv, std::vector<std::string>& inputFiles
             printLogo("");
             printUsage(std::cout, true);
             return 0;
+        case OptionOutcome::BAD_VALUE:
+            return 255;
         case OptionOutcome::SHOW_LICENCE:
             printLogo("");
             printLicence(std::cout);

@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the driver does after an option was applied.
-enum class OptionOutcome { CONTINUE, SHOW_HELP, SHOW_LICENCE };
+enum class OptionOutcome { CONTINUE, SHOW_HELP, SHOW_LICENCE, BAD_VALUE };
 
 struct OptionEntry {
     const char* name;  // the whole option, or its prefix up to and including "="

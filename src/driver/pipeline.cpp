@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/interrupts.h"
 #include "base/messages.h"
 #include "base/options.h"
 #include "base/timer.h"
@@ -23,8 +24,10 @@
 #include "driver/debug_print.h"
 #include "driver/frontend_support.h"
 #include "driver/input_files.h"
+#include "driver/json_output.h"
 #include "driver/option_table.h"
 #include "driver/output.h"
+#include "driver/program_warnings.h"
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
@@ -55,12 +58,32 @@ int checkInputGiven(const std::vector<std::string>& files)
     return 255;
 }
 
+// From here SIGINT, SIGTERM and the time limit end the run with their
+// status; the banner is out first, so that nothing printed is lost.
+void installStopHandlers()
+{
+    FlushOutput();
+    InstallStopHandlers(OptionTimeLimit);
+}
+
+// The document holds answer sets and query answers; other outputs have
+// no place in it.
+void checkJsonConflicts()
+{
+    if (!OptionJSON) return;
+    if (OptionFrontend != FRONTEND_PLAIN && !isQueryFrontend(OptionFrontend))
+        ExitWithError("Option --json is not applicable for front-ends other than -brave and -cautious.");
+    if (OptionInstantiate || OptionDeterministicOnly || OptionDebugPrint || OptionDepgraph)
+        ExitWithError("Option --json is not applicable with -instantiate, -det, --depgraph or --print-*.");
+}
+
 void checkOptionConflicts()
 {
     if (OptionDeterministicOnly && OptionFrontend != FRONTEND_PLAIN)
         ExitWithError("Option -det is not applicable for front-ends.");
     if (OptionCostBound && OptionTraceComputationWC)
         ExitWithError("Options -costbound and -wctrace are not applicable together.");
+    checkJsonConflicts();
 }
 
 void startRunTimers()
@@ -79,6 +102,15 @@ void abortOnParserErrors()
 {
     ParserStateInternal = true;
     if (parser_errors != 0) ExitWithError("Aborting due to parser errors.");
+}
+
+// The front ends define predicates of their own later; the plain program
+// is complete now.
+void warnAboutProgram()
+{
+    if (OptionFrontend != FRONTEND_PLAIN && !isQueryFrontend(OptionFrontend)) return;
+    WarnAboutUndefinedPredicates();
+    WarnAboutUnknownFilters();
 }
 
 void settleObjects()
@@ -216,18 +248,22 @@ void printDebugProgram()
 
 int RunKelto(int argc, char** argv)
 {
+    InstallOutOfMemoryHandler();
     if (argc > 0 && argv[0]) WhoAmI = argv[0];
     std::vector<std::string> inputFiles;
     int status = ParseCommandLine(argc, argv, inputFiles);
     if (status >= 0) return status;
+    if (OptionJSON) StartJsonOutput();
     printBanner();
     status = checkInputGiven(inputFiles);
     if (status >= 0) return status;
+    installStopHandlers();
     checkOptionConflicts();
     startRunTimers();
     registerPredicatesAndObjects();
     ReadInputs(inputFiles, OptionReadStdin);
     abortOnParserErrors();
+    warnAboutProgram();
     settleObjects();
     selectModelCallback();
     addConsistencyConstraints();

@@ -15,6 +15,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "parser/standardize.h"
+#include "parser/statements.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool HandleQuery()
     IsQueryGround = variables.empty();
 
     if (!isQueryFrontend(OptionFrontend) && !IsQueryGround) {
-        ReportError("Non-ground queries are only supported with brave and cautious reasoning.");
+        ReportError(QueryLocation + "Non-ground queries are only supported with brave and cautious reasoning.");
         return false;
     }
 

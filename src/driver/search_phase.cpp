@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "base/interrupts.h"
 #include "base/messages.h"
 #include "base/options.h"
 #include "base/timer.h"
@@ -100,11 +101,34 @@ void handlePendingOptimum(MODEL_GENERATOR& generator, const COST& violated)
     generator.run();
 }
 
+// Plain answer sets and query answers stop at a safe point when
+// interrupted; the front ends' searches (nested ones, interactive prompts)
+// end at once.
+bool searchStopsSafely()
+{
+    return OptionFrontend == FRONTEND_PLAIN || isQueryFrontend(OptionFrontend);
+}
+
+// The end of a search that a signal or the time limit cut short: the best
+// answer set found so far under weak constraints (unless it was printed as
+// found), the statistics, and one line on the error stream. Returns the
+// status that tells the interruption apart.
+int endStoppedSearch(MODEL_GENERATOR& generator)
+{
+    if (OptionFrontend == FRONTEND_PLAIN && generator.optimizing && !generator.optimumReached &&
+        generator.hasBestModel() && !generator.traceWeakConstraints && !generator.useCostBound)
+        PrintUnprovenBest(&generator, generator.getInterpret(), generator.getBestModel());
+    if (OptionStatsLevel > 0) PrintFinalStatistics(&generator);
+    ReportError(StopMessage(StopRequested));
+    return StopRequested;
+}
+
 }  // namespace
 
 int RunSearchPhase(bool headCycleFree)
 {
-    // A closed pipe must show as a failed write, not end the process silently.
+    // A closed pipe shows as a failed write, which FlushOutput tells apart
+    // from other failures.
     signal(SIGPIPE, SIG_IGN);
     if (!SafeExitHook) SafeExitHook = QueryExitHook;
     StabilityCheck = IsStableHook;
@@ -117,11 +141,14 @@ int RunSearchPhase(bool headCycleFree)
 
     MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, Query, EDB, &I, settings);
     timer[TIMER_TOTAL].stop();
+    if (searchStopsSafely()) EnterStoppableSearch();
     if (OptionDeterministicOnly) {
         generator.detcons();
     } else {
         generator.run();
+        if (StopRequested) return endStoppedSearch(generator);
         handlePendingOptimum(generator, violated);
+        if (StopRequested) return endStoppedSearch(generator);
     }
     if (OptionStatsLevel > 0) PrintFinalStatistics(&generator);
     return 0;

@@ -5,6 +5,7 @@
 // explicit stack of nodes, so deep searches cannot exhaust the call stack.
 #include <iostream>
 
+#include "base/interrupts.h"
 #include "base/messages.h"
 #include "generate/generator.h"
 #include "generate/stability_hook.h"
@@ -143,6 +144,10 @@ void MODEL_GENERATOR::searchFrom(GINTERPRET& I)
     push(0);
     bool entering = true;
     while (depth > 0) {
+        if (SearchAttention && AttendToSearch()) {
+            searchState = 1;  // a stop ends the search as a callback does
+            return;
+        }
         NODE& node = nodes[depth - 1];
         bool choose;
         if (entering) {

@@ -69,7 +69,41 @@ bool nonBindingLiteralsSafe(const Literals& literals, const std::vector<char>& s
     return true;
 }
 
+void noteUnsafe(const std::vector<char>& saved, const TERM& t, std::vector<unsigned>& unsafe)
+{
+    if (isSaved(saved, t)) return;
+    for (unsigned u : unsafe)
+        if (u == t.index) return;
+    unsafe.push_back(t.index);
+}
+
 }  // namespace
+
+std::vector<unsigned> UnsafeVariables(const CONJUNCTION& body, const TERMS& outside)
+{
+    std::vector<char> saved;
+    markAll(body, saved);
+    std::vector<unsigned> unsafe;
+    for (const TERM& t : outside) noteUnsafe(saved, t, unsafe);
+    for (const LITERAL& l : body) {
+        if (isBindingLiteral(l)) continue;
+        const ATOM& atom = l.atom;
+        if (!atom.isAggregate()) {
+            for (const TERM& t : atom.getParams()) noteUnsafe(saved, t, unsafe);
+            continue;
+        }
+        const AGGREGATEATOM& aggregate = atom.getAggregate();
+        noteUnsafe(saved, aggregate.lowerGuard, unsafe);
+        noteUnsafe(saved, aggregate.upperGuard, unsafe);
+        const std::vector<LITERAL>& inner = aggregate.getFunction().conjunction;
+        std::vector<char> innerSaved = saved;
+        markAll(inner, innerSaved);
+        for (const LITERAL& m : inner)
+            if (!isBindingLiteral(m) && !m.atom.isAggregate())
+                for (const TERM& t : m.atom.getParams()) noteUnsafe(innerSaved, t, unsafe);
+    }
+    return unsafe;
+}
 
 bool isBindingLiteral(const LITERAL& literal)
 {

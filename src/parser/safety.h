@@ -15,3 +15,8 @@ bool Saves(const CONJUNCTION& body, const TERM& x);
 bool isSafe(const CONJUNCTION& body);
 bool isSafe(const RULE& rule);  // head variables bound, body safe
 bool safeWeights(const TERM& weight, const TERM& level, const CONJUNCTION& body);
+
+// The variables of an unsafe statement that nothing binds, in order of
+// first occurrence: those of the body and of the terms outside it (head
+// arguments, weight and level).
+std::vector<unsigned> UnsafeVariables(const CONJUNCTION& body, const TERMS& outside);

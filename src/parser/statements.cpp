@@ -77,10 +77,37 @@ void storeRule(RULE& rule)
 
 }  // namespace
 
+// The line after "... is not safe." that names the variables nothing binds,
+// as the user wrote them.
+static void reportUnsafeVariables(const CONJUNCTION& body, const TERMS& outside)
+{
+    std::vector<unsigned> unsafe = UnsafeVariables(body, outside);
+    if (unsafe.empty() || ParserStateInternal) return;
+    std::string names;
+    for (unsigned v : unsafe) {
+        std::string name = "_";
+        for (const auto& [text, index] : LocalVariables.names)
+            if (index == v) name = text;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    yyerror((unsafe.size() == 1 ? "Unsafe variable: " : "Unsafe variables: ") + names);
+}
+
+static TERMS headArguments(const RULE& rule)
+{
+    TERMS arguments;
+    for (const ATOM& head : rule.head)
+        for (const TERM& t : head.getParams()) arguments.push_back(t);
+    return arguments;
+}
+
 void newRule(RULE& rule)
 {
     if (rule.hasBody()) bindTermOfBuiltinEquality(&rule.head, rule.body);
-    if (!isSafe(rule)) parseError("Rule is not safe");
+    if (!isSafe(rule)) {
+        parseError("Rule is not safe");
+        reportUnsafeVariables(rule.body, headArguments(rule));
+    }
     else if (tooManyVariables()) parseError("Rule contains too many variables");
     else if (!rule.head.empty()) storeRule(rule);
     LocalVariables.reset();
@@ -91,6 +118,7 @@ void newConstraint(CONJUNCTION& body)
     bindTermOfBuiltinEquality(nullptr, body);
     if (!isSafe(body)) {
         parseError("Constraint is not safe");
+        reportUnsafeVariables(body, TERMS());
     } else if (tooManyVariables()) {
         parseError("Constraint contains too many variables");
     } else {
@@ -117,7 +145,8 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
     bindTermOfBuiltinEquality(nullptr, body, keep);
 
     const char* error = nullptr;
-    if (!isSafe(body) || !safeWeights(weight, level, body)) {
+    bool unsafe = !isSafe(body) || !safeWeights(weight, level, body);
+    if (unsafe) {
         error = "Weak constraint is not safe";
     } else if (tooManyVariables()) {
         error = "Weak constraint contains too many variables";
@@ -130,11 +159,15 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
     }
     if (error) parseError(error);
     else WConstraints.emplace_back(body, weight, level);
+    if (unsafe) reportUnsafeVariables(body, {weight, level});
     LocalVariables.reset();
 }
 
+std::string QueryLocation;
+
 void newQuery(CONJUNCTION body)
 {
+    QueryLocation = SourceLocation();
     if (Query) {
         std::cout << "Query ";
         printConjunction(std::cout, body);
@@ -144,7 +177,10 @@ void newQuery(CONJUNCTION body)
         delete Query;
         Query = nullptr;
     }
-    if (!isSafe(body)) parseError("Query is not safe");
+    if (!isSafe(body)) {
+        parseError("Query is not safe");
+        reportUnsafeVariables(body, TERMS());
+    }
     else if (tooManyVariables()) parseError("Query contains too many variables");
     Query = new CONJUNCTION(std::move(body));
     LocalVariables.reset();

@@ -16,6 +16,8 @@ void newConstraint(CONJUNCTION& body);
 void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAndLevel);
 // Replaces an earlier query (saying so on standard output) and checks it.
 void newQuery(CONJUNCTION body);
+// Where the query was read ("file: line N: "), for messages after parsing.
+extern std::string QueryLocation;
 
 // Format of the weights of the first weak constraint read: 0 unset, 1 no
 // brackets, 2 [:Level], 3 [Weight:], 4 [Weight:Level]. One for the run.

@@ -66,6 +66,11 @@ int runQueryCrosscheck(const QUERY_CHECK_CONFIG& config)
                         complete);
         RUN ours_ = run(limit + config.kelto + " -silent -" + mode + " " + optionsFor(config.options, seed) + " " + ours + " 2>&1");
         std::vector<std::string> got = lines(ours_.output);
+        // Warnings about the random program (a predicate that nothing
+        // defines) are not part of the answer.
+        got.erase(std::remove_if(got.begin(), got.end(),
+                                 [](const std::string& l) { return l.rfind("Warning: ", 0) == 0; }),
+                  got.end());
         std::string problem;
         if (!complete) {
             problem = "the peer did not finish";

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <regex>
 #include <sstream>
 
@@ -149,9 +150,10 @@ TEST(Search, ViolatedStatementAtSetUpGivesNoAnswerSet)
 }  // namespace
 
 // Standard output closed by the reader (a pipe into `head`): the search must
-// stop early and the run end with an error, not a silent success. The
-// program has 2^40 answer sets, so a search that did not stop would hang.
-TEST(SearchOutput, ClosedPipeEndsTheRunWithAnError)
+// stop early and the run end quietly as other tools end, by SIGPIPE, never
+// as a success. The program has 2^40 answer sets, so a search that did not
+// stop would hang.
+TEST(SearchOutput, ClosedPipeEndsTheRunQuietly)
 {
     std::ostringstream text;
     for (int i = 0; i < 40; ++i) text << "a" << i << " :- not b" << i << ". b" << i << " :- not a" << i << ".\n";
@@ -165,5 +167,5 @@ TEST(SearchOutput, ClosedPipeEndsTheRunWithAnError)
             ModelCallback = DatalogCallback;
             SafeExit(RunSearchPhase(true));
         },
-        ::testing::ExitedWithCode(1), "could not write the output");
+        ::testing::KilledBySignal(SIGPIPE), "^$");
 }

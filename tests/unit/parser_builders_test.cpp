@@ -23,24 +23,25 @@ TEST(StatementBuilders, SafetyOfEveryKindOfStatement)
 {
     const CASE cases[] = {
         {"b1(X) :- b2(X), not b3(X).", "b1(_0) :- b2(_0), not b3(_0).\n", ""},
-        {"b1(X) :- not b3(X).", "", "t.lp: line 1: Rule is not safe.\n"},
-        {"b1(X).", "", "t.lp: line 1: Rule is not safe.\n"},
+        {"b1(X) :- not b3(X).", "", "t.lp: line 1: Rule is not safe.\nt.lp: line 1: Unsafe variable: X.\n"},
+        {"b1(X).", "", "t.lp: line 1: Rule is not safe.\nt.lp: line 1: Unsafe variable: X.\n"},
         {"b1(X) :- #int(X).", "b1(_0) :- #int(_0).\n", ""},
         {"b1(X) :- b2(Y), X = Y + 1.", "b1(_0) :- b2(_1), +(_1,1,_0).\n", ""},
-        {"b1(X) :- X < 3.", "", "t.lp: line 1: Rule is not safe.\n"},
+        {"b1(X) :- X < 3.", "", "t.lp: line 1: Rule is not safe.\nt.lp: line 1: Unsafe variable: X.\n"},
         {"b1(X) :- X == 3.", "b1(3) :- ==(3,3).\n", ""},
-        {"b1(X) :- X == Y.", "", "t.lp: line 1: Rule is not safe.\n"},
+        {"b1(X) :- X == Y.", "", "t.lp: line 1: Rule is not safe.\nt.lp: line 1: Unsafe variables: X, Y.\n"},
         {"b1(X) :- b2(X), X == 1, not b3(X).", "b1(1) :- b2(1), ==(1,1), not b3(1).\n", ""},
         {":- b2(X), not b3(X).", ":- b2(_0), not b3(_0).\n", ""},
-        {":- not b3(X).", "", "t.lp: line 1: Constraint is not safe.\n"},
-        {":~ b2(X). [W:1]", "", "t.lp: line 1: Weak constraint is not safe.\n"},
-        {":~ b2(X). [X:Y]", "", "t.lp: line 1: Weak constraint is not safe.\n"},
+        {":- not b3(X).", "", "t.lp: line 1: Constraint is not safe.\nt.lp: line 1: Unsafe variable: X.\n"},
+        {":~ b2(X). [W:1]", "", "t.lp: line 1: Weak constraint is not safe.\nt.lp: line 1: Unsafe variable: W.\n"},
+        {":~ b2(X). [X:Y]", "", "t.lp: line 1: Weak constraint is not safe.\nt.lp: line 1: Unsafe variable: Y.\n"},
         // The equality that binds a weight keeps binding it.
         {":~ b2(X), W == 3. [W:1]", ":~ b2(_0), ==(_1,3). [_1:1]\n", ""},
-        {"b4 :- Y < #count{X : b2(X)}.", "", "t.lp: line 1: Rule is not safe.\n"},
+        {"b4 :- Y < #count{X : b2(X)}.", "", "t.lp: line 1: Rule is not safe.\nt.lp: line 1: Unsafe variable: Y.\n"},
         {"b1(Y) :- Y = #count{X : b2(X)}.", "b1(_0) :- _0 <= #count{_1 : b2(_1)} <= _0.\n", ""},
         {"b4 :- #count{X : b2(X), not b3(Z)} > 0.", "",
-         "t.lp: line 1: Aggregate conjunction is not safe.\nt.lp: line 1: Rule is not safe.\n"},
+         "t.lp: line 1: Aggregate conjunction is not safe.\nt.lp: line 1: Rule is not safe.\n"
+         "t.lp: line 1: Unsafe variable: Z.\n"},
     };
     checkCases(cases, sizeof cases / sizeof *cases);
 }

@@ -74,7 +74,7 @@ TEST(Grammar, WeightsAreThousandthsAndShareOneFormat)
     const CASE cases[] = {
         {":~ ga. [2.5:1] :~ gb. [2.05:2] :~ gc. [W:L] :~ gw(W,L). [W:L]",
          ":~ ga. [2.500:1]\n:~ gb. [2.050:2]\n:~ gw(_0,_1). [_0:_1]\n",
-         "t.lp: line 1: Weak constraint is not safe.\n"},
+         "t.lp: line 1: Weak constraint is not safe.\nt.lp: line 1: Unsafe variables: W, L.\n"},
         {":~ ga. [1.2345:1]", ":~ ga. [1.234:1]\n",
          "t.lp: line 1: Number has more precision than supported. Truncated.\n"},
         {":~ ga. [:3] :~ gb. [:2]", ":~ ga. [1:3]\n:~ gb. [1:2]\n", ""},
@@ -132,7 +132,7 @@ TEST(Grammar, QueryReplacesEarlierQuery)
     EXPECT_EQ(r.out, "Query gb, not gc replaces ga.\n");
     EXPECT_EQ(storedProgram(), "ga :- gb.\n?- gb, not gc\n");
     r = parseProgramText("not gp(X)? gp(X), X < 3?");
-    EXPECT_EQ(r.err, "t.lp: line 1: Query is not safe.\n");
+    EXPECT_EQ(r.err, "t.lp: line 1: Query is not safe.\nt.lp: line 1: Unsafe variable: X.\n");
     EXPECT_EQ(storedProgram(), "?- gp(_0), <(_0,3)\n");
 }
 
@@ -162,9 +162,21 @@ TEST(Grammar, SyntaxErrorsAndRecovery)
 
 TEST(Grammar, DeeplyNestedInputNeverExhaustsTheStack)
 {
+    // Each "-" is an error once the term is reduced, that is after the
+    // whole nesting is on the stack; the run stops after 100 of them.
     std::string minus(200000, '-');
-    PARSE_RESULT r = parseProgramText("ga :- gq(" + minus + "1).");
-    EXPECT_EQ(parser_errors, 200000u);
+    EXPECT_EXIT(
+        {
+            ResetParsedProgram();
+            ParserStateInternal = false;
+            std::istringstream in("ga :- gq(" + minus + "1).");
+            ParseMainInput(in);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+                "Too many errors \\(100\\), stopping here.\nAborting due to parser errors.");
+    PARSE_RESULT r = parseProgramText("ga :- gq(" + std::string(99, '-') + "1).");
+    EXPECT_EQ(parser_errors, 99u);
     EXPECT_EQ(storedProgram(), "ga :- gq(1).\n");
 
     std::string nested = "ga :- gq(Z)";

@@ -2,6 +2,7 @@
 // clauses, decide; a total assignment that the total checks accept is a
 // model. Enumeration goes on from a model by flipping its last decision,
 // so that no answer set is found twice and no clause blocks it.
+#include "base/interrupts.h"
 #include "generate/cdcl/solver.h"
 #include "generate/cdcl/unfounded_propagator.h"
 
@@ -19,6 +20,7 @@ Solver::Status Solver::search()
 {
     if (inconsistent) return EXHAUSTED;
     for (;;) {
+        if (SearchAttention && AttendToSearch()) return EXHAUSTED;  // stopped: the caller sees the search as ended
         if (!propagate()) {
             if (!handleConflict()) return EXHAUSTED;
             continue;

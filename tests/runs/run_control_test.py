@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Runs of kelto that the e2e tables cannot express: signals sent while the
+search runs, the time limit, answer sets read from a pipe while the search
+goes on, a reader that closes the pipe, a full disk, a memory limit, and
+--json documents checked by parsing them.
+
+usage: run_control_test.py KELTO"""
+
+import json
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+KELTO = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        failures.append(f"{name}: {detail}")
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+# 2^40 answer sets: enumeration never ends by itself.
+ENDLESS = "".join(f"a{i} :- not b{i}. b{i} :- not a{i}.\n" for i in range(40))
+
+# Eleven pigeons, ten holes, a pigeon left out costs 1: an answer set of
+# cost 1 comes at once, proving that 0 is impossible takes very long.
+PIGEONS = (
+    "".join(f"pigeon({p}).\n" for p in range(1, 12))
+    + "".join(f"hole({h}).\n" for h in range(1, 11))
+    + "at(P,H) v away(P,H) :- pigeon(P), hole(H).\n"
+    "placed(P) :- at(P,H).\n"
+    ":- at(P,H), at(Q,H), P < Q.\n"
+    ":- at(P,H), at(P,K), H < K.\n"
+    ":~ pigeon(P), not placed(P). [1:1]\n"
+)
+
+
+def start(args, folder, **kw):
+    return subprocess.Popen([KELTO] + args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
+
+
+def read_lines_then(process, count):
+    """Reads count lines of standard output while the process runs."""
+    lines = []
+    while len(lines) < count:
+        line = process.stdout.readline()
+        if not line:
+            break
+        lines.append(line.decode())
+    return lines
+
+
+def signalled_enumeration(folder, program, sig, status, message):
+    name = f"signal {sig.name}"
+    p = start(["-silent", program], folder)
+    first = read_lines_then(p, 3)
+    check(name, len(first) == 3, "answer sets did not arrive while the search ran")
+    p.send_signal(sig)
+    out = "".join(first) + p.stdout.read().decode()  # through the same buffer as the lines read
+    err = p.stderr.read()
+    p.wait(timeout=30)
+    check(name, p.returncode == status, f"status {p.returncode}")
+    lines = out.split("\n")
+    check(name, lines[-1] == "", "output ends inside a line")
+    whole = all(l.startswith("{") and l.endswith("}") and l.count(", ") == 39 for l in lines[:-1])
+    check(name, whole, "a partial answer set")
+    check(name, err.decode() == message + "\n", repr(err.decode()))
+
+
+def time_limit_keeps_best(folder, program):
+    name = "time limit under weak constraints"
+    p = subprocess.run([KELTO, "-silent", "-stats", "--time-limit=1", "-filter=away", program], cwd=folder,
+                       capture_output=True, timeout=60)
+    out, err = p.stdout.decode(), p.stderr.decode()
+    check(name, p.returncode == 124, f"status {p.returncode}")
+    lines = out.splitlines()
+    check(name, len(lines) == 2 and lines[0].startswith("Current model [maybe not optimal]: {away("),
+          repr(out[:200]))
+    check(name, len(lines) == 2 and lines[1].startswith("Cost ([Weight:Level]): <["), repr(out[-100:]))
+    check(name, "Choices" in err or "Time" in err, "no statistics")
+    check(name, err.endswith("Time limit reached: the search did not finish.\n"), repr(err[-200:]))
+
+
+def interrupt_in_json(folder, program):
+    name = "json of an interrupted optimisation"
+    p = subprocess.run([KELTO, "--json", "--time-limit=1", program], cwd=folder, capture_output=True, timeout=60)
+    check(name, p.returncode == 124, f"status {p.returncode}")
+    doc = json.loads(p.stdout)
+    check(name, doc["result"] == "satisfiable" and doc["complete"] is False, str(doc)[:200])
+    check(name, doc["stopped_by"] == "time limit", str(doc.get("stopped_by")))
+    best = doc["answer_sets"][-1]
+    check(name, best["optimal"] is False and best["cost"][0]["level"] == 1, str(best)[:200])
+
+
+def closed_pipe_is_quiet(folder, program):
+    name = "closed pipe"
+    p = start(["-silent", program], folder)
+    read_lines_then(p, 1)
+    p.stdout.close()
+    err = p.stderr.read()
+    p.wait(timeout=30)
+    check(name, err == b"", repr(err))
+    check(name, p.returncode == -signal.SIGPIPE, f"status {p.returncode}")
+
+
+def full_disk_is_an_error(folder, program):
+    name = "full disk"
+    if not os.path.exists("/dev/full"):
+        return
+    with open("/dev/full", "w") as full:
+        p = subprocess.run([KELTO, "-silent", "-n=1000", program], cwd=folder, stdout=full,
+                           stderr=subprocess.PIPE, timeout=60)
+    check(name, p.returncode == 1, f"status {p.returncode}")
+    check(name, p.stderr.decode() == "Error: could not write the output.\n", repr(p.stderr.decode()))
+
+
+def out_of_memory(folder):
+    name = "out of memory"
+    # Grounding this needs far more than the 300 MB the run may use.
+    program = write(folder, "big.lp", "#maxint = 3000.\nn(0..2999).\np(X,Y,Z) :- n(X), n(Y), n(Z).\n")
+    limit = 300 * 1024 * 1024
+
+    def cap():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    p = subprocess.run([KELTO, "-silent", program], cwd=folder, capture_output=True, timeout=120,
+                       preexec_fn=cap)
+    check(name, p.returncode == 1, f"status {p.returncode}")
+    check(name, p.stderr.decode() == "Error: out of memory.\n", repr(p.stderr.decode()[-200:]))
+
+
+# (name, program, options, what the document must hold)
+JSON_CASES = [
+    ("two answer sets", "a v b.\n", [], {"result": "satisfiable", "sets": [["a"], ["b"]]}),
+    ("no answer set", "a.\n:- a.\n", [], {"result": "unsatisfiable", "sets": []}),
+    ("empty answer set", "a :- b.\n", [], {"result": "satisfiable", "sets": [[]]}),
+    ("filters apply", "p(1). -p(2). q(3).\n", ["-filter=p"], {"sets": [["p(1)", "-p(2)"]]}),
+    ("strings are escaped", 'p("a, b").\n', [], {"sets": [['p("a, b")']]}),
+    ("optimum", "a v b.\n:~ a. [2:1]\n:~ b. [1:1]\n", [],
+     {"result": "optimum found", "sets": [["b"]], "costs": [[{"level": 1, "weight": 1}]]}),
+    ("fractional weight", "a.\n:~ a. [1.5:2]\n", [],
+     {"result": "optimum found", "costs": [[{"level": 2, "weight": 1.5}]]}),
+    ("brave ground", "a v b.\na?\n", ["-brave"], {"result": "answered", "holds": True, "witness": ["a"]}),
+    ("cautious ground", "a v b.\na?\n", ["-cautious"], {"result": "answered", "holds": False}),
+    ("brave non-ground", "p(1) v p(2).\np(X)?\n", ["-brave"], {"answers": [["1"], ["2"]]}),
+    ("cautious non-ground, none", "p(1) v p(2).\np(X)?\n", ["-cautious"], {"answers": []}),
+    ("error ends as error", "p(X) :- q.\n", [], {"result": "error"}),
+]
+
+
+def json_documents(folder):
+    for name, program, options, want in JSON_CASES:
+        path = write(folder, "j.lp", program)
+        p = subprocess.run([KELTO, "--json"] + options + [path], cwd=folder, capture_output=True, timeout=60)
+        try:
+            doc = json.loads(p.stdout)
+        except ValueError as e:
+            check(f"json {name}", False, f"not JSON ({e}): {p.stdout[:200]!r}")
+            continue
+        got = {"result": doc.get("result")}
+        sets = doc.get("answer_sets", [])
+        got["sets"] = sorted(sorted(s["atoms"]) for s in sets)
+        got["costs"] = [s.get("cost") for s in sets]
+        query = doc.get("query", {})
+        for key in ("holds", "witness", "answers"):
+            got[key] = query.get(key)
+        if got["answers"] is not None:
+            got["answers"] = sorted(got["answers"])
+        for key, value in want.items():
+            if key == "sets":
+                value = sorted(sorted(s) for s in value)
+            check(f"json {name}", got[key] == value, f"{key}: {got[key]!r}, wanted {value!r}")
+        check(f"json {name}", isinstance(doc.get("time", {}).get("total"), float), "no time")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as folder:
+        endless = write(folder, "endless.lp", ENDLESS)
+        pigeons = write(folder, "pigeons.lp", PIGEONS)
+        signalled_enumeration(folder, endless, signal.SIGINT, 130, "Interrupted: the search did not finish.")
+        signalled_enumeration(folder, endless, signal.SIGTERM, 143, "Terminated: the search did not finish.")
+        time_limit_keeps_best(folder, pigeons)
+        interrupt_in_json(folder, pigeons)
+        closed_pipe_is_quiet(folder, endless)
+        full_disk_is_an_error(folder, endless)
+        out_of_memory(folder)
+        json_documents(folder)
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
