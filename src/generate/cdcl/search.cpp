@@ -3,6 +3,7 @@
 // model. Enumeration goes on from a model by flipping its last decision,
 // so that no answer set is found twice and no clause blocks it.
 #include "generate/cdcl/solver.h"
+#include "generate/cdcl/head_cycle_check.h"
 #include "generate/cdcl/unfounded_propagator.h"
 
 namespace cdcl {
@@ -38,6 +39,10 @@ Solver::Status Solver::search()
         Lit d = pickBranch();
         if (d == NO_LIT) {
             if (unfounded && !unfounded->checkTotal(*this)) {
+                if (!handleConflict()) return EXHAUSTED;
+                continue;
+            }
+            if (headCycles && !headCycles->checkTotal(*this)) {
                 if (!handleConflict()) return EXHAUSTED;
                 continue;
             }
