@@ -14,6 +14,8 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
+#include "frontends/diagnosis.h"
+#include "frontends/plan.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -44,7 +46,10 @@ void ResetProcessState()
     StabilityCheck = nullptr;
     QueryAnswered = false;
     QueryI.reset();
+    ResetDiagnosisInput();
+    ResetDiagnosis();
     for (TIMER& t : timer) t.reset();
+    ResetPlanning();
 }
 
 namespace {
