@@ -59,6 +59,11 @@ compare() {
     cr=$(awk -v c="$c" 'BEGIN { print (c + 0 < 0.01) ? 0.01 : c }')
     kr=$(awk -v k="$k" 'BEGIN { print (k + 0 < 0.01) ? 0.01 : k }')
     r=$(ratio "$k" "$cr")
+    # The peer did not finish: at most the share of its limit we took.
+    case $c/$k in
+    timeout/timeout | timeout/failed*) r=- ;;
+    timeout/*) r=$(awk -v a="$kr" -v b="$limit" 'BEGIN { printf "<%.2f", a / b }') ;;
+    esac
     printf '%-34s %8s %8s %8s %7s %7s' "$name" "$k" "$c" "$r" "$km" "$cm"
     if [ -n "$LOOKAHEAD" ]; then printf ' %9s' "$(seconds "$kelto" --search=lookahead -silent -n="$kn" "$file.kelto.lp")"; fi
     printf '\n'
