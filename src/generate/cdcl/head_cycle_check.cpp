@@ -2,7 +2,7 @@
 // that a rule founds from below are removed first (a linear pass, as for
 // components without head cycles); only when some remain is the check
 // solver asked for an unfounded set among them. A set U found is turned
-// into loop nogoods: an atom of U is true only with some rule supporting U
+// into a loop nogood: an atom of U is true only with some rule supporting U
 // from outside, and each rule that could is named by a literal false in
 // the candidate that it needs.
 #include "generate/cdcl/head_cycle_check.h"
@@ -180,12 +180,13 @@ void HeadCycleCheck::learnNogoods(HeadCycleComponent& part, Solver& search)
         if (!blocked) InternalError("head-cycle check");
     }
     for (Var a : members) inSet[a] = 0;
-    nogoods.assign(members.size(), external);
-    for (size_t i = 0; i < members.size(); ++i) {
-        nogoods[i].push_back(negLit(members[i]));
-        search.addFalsifiedClause(nogoods[i]);
-    }
-    search.setConflict(nogoods[0]);
+    // One loop nogood, for one atom of U: the nogoods of the other atoms
+    // are as long and, measured on saturation programs, cost more in
+    // propagation than they save in checks. A later check finds what is
+    // left of U if it matters again.
+    external.push_back(negLit(members[0]));
+    search.addFalsifiedClause(external);
+    search.setConflict(external);
 }
 
 }  // namespace cdcl

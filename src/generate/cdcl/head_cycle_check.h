@@ -5,8 +5,8 @@
 // smaller model). Each total assignment of the search is checked per such
 // component by a second conflict-driven solver that looks for a non-empty
 // unfounded set under assumptions fixing the assignment, and keeps what it
-// learns from check to check. A set found becomes loop nogoods of the
-// search, which exclude every assignment in which the same set is
+// learns from check to check. A set found becomes a loop nogood of the
+// search, which excludes every assignment in which the same set is
 // unfounded for the same reasons.
 #pragma once
 
@@ -35,8 +35,8 @@ public:
     ~HeadCycleCheck();
 
     // On a total assignment of the search: true when no component with head
-    // cycles holds an unfounded set. Otherwise the loop nogoods of the set
-    // found are added to the search, one of them as its conflict.
+    // cycles holds an unfounded set. Otherwise a loop nogood of the set
+    // found is added to the search as its conflict.
     bool checkTotal(Solver& search);
     bool empty() const { return parts.empty(); }
     TIMER* timer = nullptr;           // accumulates the time of the checks when set
@@ -59,7 +59,6 @@ private:
     uint32_t stamp = 0;
     std::vector<uint32_t> pending, trueHead, queue;
     std::vector<Lit> external;
-    std::vector<std::vector<Lit>> nogoods;
 
     void build(HeadCycleComponent& part);
     // The atoms of the part that no rule founds from below; their flags
