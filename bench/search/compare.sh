@@ -3,13 +3,17 @@
 # keeps the logarithms of the ratios for the geometric mean.
 # Expects kelto, limit, filter, work and workloads set by the caller.
 
+# Seconds of one run: wall clock, or with CPU=1 user plus system time,
+# which a machine shared with other work disturbs less.
 once() {
     start=$(date +%s.%N)
-    if timeout "$limit" "$@" > /dev/null 2>&1; then status=0; else status=$?; fi
+    if /usr/bin/time -f '%U %S' -o "$work/cpu" timeout "$limit" "$@" > /dev/null 2>&1; then status=0; else status=$?; fi
     end=$(date +%s.%N)
     # clingo ends with 10, 20 or 30 when it solved the problem.
     case $status in
-    0 | 10 | 20 | 30) awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }' ;;
+    0 | 10 | 20 | 30)
+        if [ -n "$CPU" ]; then tail -n 1 "$work/cpu" | awk '{ printf "%.2f", $1 + $2 }'
+        else awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'; fi ;;
     124) echo timeout ;;
     *) echo "failed($status)" ;;
     esac

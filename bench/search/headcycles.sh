@@ -5,7 +5,7 @@
 # formulas by saturation near the hard ratio (satisfiable and not),
 # minimal models of random disjunctive programs (all of them) and a
 # conformant-planning-like saturation. Same columns as run.sh.
-# Usage: bench/search/headcycles.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
+# Usage: [CPU=1] bench/search/headcycles.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 kelto=${1:-$here/../../build/kelto}

@@ -3,7 +3,7 @@
 # the default), clingo, and with LOOKAHEAD=1 also Kelto's look-ahead
 # search; each time is the median of three runs, the memory the peak
 # resident size of one run. Ends with the geometric mean of Kelto/clingo.
-# Usage: bench/search/run.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
+# Usage: [CPU=1] bench/search/run.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
 # Only cases whose name contains FILTER run. Writes its files under a fresh
 # temporary folder. A time shows as "timeout" when the run did not finish.
 set -e
