@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/options.h"
 #include "driver/frontend_support.h"
+#include "frontends/sql.h"
 #include "parser/parser.h"
 
 namespace {
@@ -34,7 +35,7 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (OptionFrontend != FRONTEND_SQL) {
             TerminateWithError("SQL frontend not selected.");
         }
-        FrontendNotSupported("the SQL front end");
+        ReadSQLInput(in);
     } else if (isSuffix(text, ".plan")) {
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");

@@ -28,6 +28,7 @@
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
+#include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -108,7 +109,10 @@ void selectModelCallback()
     case FRONTEND_REITER:
         FrontendNotSupported("the diagnosis front end");
     case FRONTEND_SQL:
-        FrontendNotSupported("the SQL front end");
+        ModelCallback = SQLModelCallback;
+        CallbackAfterParsing = SQLCallbackAfterParsing;
+        CallbackAfterGrounding = SQLCallbackAfterGrounding;
+        break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
         FrontendNotSupported("the planning front end");
