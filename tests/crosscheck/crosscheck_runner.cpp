@@ -7,9 +7,10 @@
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
-//        [--engine alternate|cdcl|lookahead|compare]
+//        [--engine alternate|cdcl|lookahead|compare] [--sqlite PATH]
 // The search classes (search, headcycle, nonground, companies, qbf,
 // minimal, classics, aggcycles) also require every answer set to be printed once.
+// The sql class compares the rows of random SQL queries with sqlite3's.
 // Options separated by "|" are taken in turn, one set per seed.
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
@@ -31,6 +32,7 @@
 #include "peer_process.h"
 #include "query_crosscheck.h"
 #include "search_programs.h"
+#include "sql_crosscheck.h"
 #include "weak_crosscheck.h"
 
 namespace {
@@ -132,12 +134,13 @@ SEARCH_GENERATOR searchClass(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified", options;
+    std::string kelto, clingo = "clingo", sqlite = "sqlite3", failures = "crosscheck-failures", classNames = "stratified", options;
     unsigned long seeds = 300, first = 1, timeout = 20, scale = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--kelto") kelto = value;
         else if (option == "--clingo") clingo = value;
+        else if (option == "--sqlite") sqlite = value;
         else if (option == "--seeds") seeds = std::stoul(value);
         else if (option == "--first") first = std::stoul(value);
         else if (option == "--classes") classNames = value;
@@ -153,6 +156,8 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "sql" && !kelto.empty())
+        return runSqlCrosscheck(SQL_CHECK_CONFIG{kelto, sqlite, failures, seeds, first, timeout});
     if (classNames == "queries" && !kelto.empty())
         return runQueryCrosscheck(QUERY_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
     bool aggregates = classNames == "aggregates";
@@ -161,7 +166,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|sql]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                      " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
