@@ -1,7 +1,7 @@
 #!/bin/sh
-# Installs what the tests need (GoogleTest, clingo and sqlite3 as the
-# cross-check oracles) when it is missing and we may install; otherwise says which tests
-# will be skipped.
+# Installs what the tests need (GoogleTest, and clingo and sqlite3 as the
+# cross-check oracles) when it is missing and we may install; otherwise
+# says which tests will be skipped.
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 command -v clingo > /dev/null 2>&1 || missing="$missing gringo"

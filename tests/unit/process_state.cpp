@@ -14,6 +14,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
+#include "frontends/sql.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -44,6 +45,7 @@ void ResetProcessState()
     StabilityCheck = nullptr;
     QueryAnswered = false;
     QueryI.reset();
+    ResetSQLFrontend();
     for (TIMER& t : timer) t.reset();
 }
 
