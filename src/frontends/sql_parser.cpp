@@ -50,6 +50,9 @@ private:
     bool parsePrimary(SQL_PRIMARY& out);
     bool parseSelect(SQL_QUERY_SPEC& out);
     bool parseSelectItem(std::unique_ptr<SSC_Node>& out);
+    using OPERAND = bool (SQL_PARSER::*)(std::unique_ptr<SSC_Node>&);
+    template <class OPERATOR>
+    bool parseChain(std::unique_ptr<SSC_Node>& out, OPERAND operand, OPERATOR opOf);
     bool parseExpression(std::unique_ptr<SSC_Node>& out);
     bool parseProduct(std::unique_ptr<SSC_Node>& out);
     bool parseFactor(std::unique_ptr<SSC_Node>& out);
@@ -315,32 +318,32 @@ bool SQL_PARSER::parseSelectItem(std::unique_ptr<SSC_Node>& out)
     return true;
 }
 
-bool SQL_PARSER::parseExpression(std::unique_ptr<SSC_Node>& out)
+// One level of left-associative operators: operands joined by the
+// operators that `opOf` sees in the lookahead (-1 for none).
+template <class OPERATOR>
+bool SQL_PARSER::parseChain(std::unique_ptr<SSC_Node>& out, OPERAND operand, OPERATOR opOf)
 {
-    if (!parseProduct(out)) return false;
-    while (isChar('+') || isChar('-')) {
-        int op = isChar('+') ? SSC_Operator::PLUS : SSC_Operator::MINUS;
+    if (!(this->*operand)(out)) return false;
+    for (int op = opOf(); op >= 0; op = opOf()) {
         unsigned line = token.line;
         shift();
         std::unique_ptr<SSC_Node> right;
-        if (!parseProduct(right)) return false;
+        if (!(this->*operand)(right)) return false;
         out = std::make_unique<SSC_Operator>(op, std::move(out), std::move(right), line);
     }
     return true;
 }
 
+bool SQL_PARSER::parseExpression(std::unique_ptr<SSC_Node>& out)
+{
+    return parseChain(out, &SQL_PARSER::parseProduct,
+                      [this] { return isChar('+') ? SSC_Operator::PLUS : isChar('-') ? SSC_Operator::MINUS : -1; });
+}
+
 bool SQL_PARSER::parseProduct(std::unique_ptr<SSC_Node>& out)
 {
-    if (!parseFactor(out)) return false;
-    while (isChar('*') || isChar('/')) {
-        int op = isChar('*') ? SSC_Operator::TIMES : SSC_Operator::DIVIDE;
-        unsigned line = token.line;
-        shift();
-        std::unique_ptr<SSC_Node> right;
-        if (!parseFactor(right)) return false;
-        out = std::make_unique<SSC_Operator>(op, std::move(out), std::move(right), line);
-    }
-    return true;
+    return parseChain(out, &SQL_PARSER::parseFactor,
+                      [this] { return isChar('*') ? SSC_Operator::TIMES : isChar('/') ? SSC_Operator::DIVIDE : -1; });
 }
 
 bool SQL_PARSER::parseFactor(std::unique_ptr<SSC_Node>& out)
@@ -410,28 +413,12 @@ bool SQL_PARSER::parseAlias(SQL_TABLE_REF& out)
 
 bool SQL_PARSER::parseCondition(std::unique_ptr<SSC_Node>& out)
 {
-    if (!parseConjunction(out)) return false;
-    while (is(SQL_OR)) {
-        unsigned line = token.line;
-        shift();
-        std::unique_ptr<SSC_Node> right;
-        if (!parseConjunction(right)) return false;
-        out = std::make_unique<SSC_Operator>(SSC_Operator::OR, std::move(out), std::move(right), line);
-    }
-    return true;
+    return parseChain(out, &SQL_PARSER::parseConjunction, [this] { return is(SQL_OR) ? SSC_Operator::OR : -1; });
 }
 
 bool SQL_PARSER::parseConjunction(std::unique_ptr<SSC_Node>& out)
 {
-    if (!parseComparison(out)) return false;
-    while (is(SQL_AND)) {
-        unsigned line = token.line;
-        shift();
-        std::unique_ptr<SSC_Node> right;
-        if (!parseComparison(right)) return false;
-        out = std::make_unique<SSC_Operator>(SSC_Operator::AND, std::move(out), std::move(right), line);
-    }
-    return true;
+    return parseChain(out, &SQL_PARSER::parseComparison, [this] { return is(SQL_AND) ? SSC_Operator::AND : -1; });
 }
 
 bool SQL_PARSER::parseComparison(std::unique_ptr<SSC_Node>& out)

@@ -1,10 +1,12 @@
 // Child processes and atom lists for the cross-checks; see peer_process.h.
 #include "peer_process.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <vector>
 
 RUN run(const std::string& command)
@@ -18,6 +20,21 @@ RUN run(const std::string& command)
     int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+bool toolAvailable(const std::string& tool, const std::string& missing)
+{
+    if (run("command -v " + tool + " > /dev/null 2>&1 && echo yes").output.find("yes") != std::string::npos) return true;
+    std::cout << missing << std::endl;
+    return false;
+}
+
+std::string checkFolders(const std::string& failures)
+{
+    mkdir(failures.c_str(), 0755);
+    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    return dir ? dir : "";
 }
 
 ANSWER_SET splitAtoms(const std::string& text, char separator)

@@ -3,7 +3,6 @@
 // end's padding and sqlite3's duplicates do not matter.
 #include "sql_crosscheck.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,15 +55,10 @@ std::string lastLine(const std::string& text)
 
 int runSqlCrosscheck(const SQL_CHECK_CONFIG& config)
 {
-    if (run("command -v " + config.sqlite + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
-        std::cout << "sqlite3 not found: SQL cross-check skipped (apt-get install sqlite3)." << std::endl;
-        return 77;
-    }
-    mkdir(config.failures.c_str(), 0755);
-    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) return 2;
-    std::string base = dir, facts = base + "/facts.lp", query = base + "/query.sql", peer = base + "/peer.sql",
+    if (!toolAvailable(config.sqlite, "sqlite3 not found: SQL cross-check skipped (apt-get install sqlite3).")) return 77;
+    std::string base = checkFolders(config.failures);
+    if (base.empty()) return 2;
+    std::string facts = base + "/facts.lp", query = base + "/query.sql", peer = base + "/peer.sql",
                 errors = base + "/errors.txt";
     std::string limit = "timeout " + std::to_string(config.timeout) + " ";
     std::string ours = limit + config.kelto + " -silent -FS " + facts + " " + query;
@@ -108,7 +102,7 @@ int runSqlCrosscheck(const SQL_CHECK_CONFIG& config)
         std::cout << "seed " << seed << ": " << problem << ", kept as " << kept << ".sql" << std::endl;
     }
     for (const std::string& file : {facts, query, peer, errors}) std::remove(file.c_str());
-    rmdir(dir);
+    rmdir(base.c_str());
     if (empty) std::cout << "(" << empty << " of the queries have no rows)" << std::endl;
     std::cout << "(" << refusals << " refused constructs checked)" << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
