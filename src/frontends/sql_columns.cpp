@@ -78,11 +78,9 @@ void SQL_TRANSLATION::newCorrelation(const SQL_TABLE_REF& ref)
                        " columns, but relation " + ref.relation + " has " +
                        std::to_string(correlation.attributes.size()) + ".",
                    SQL_FAILED);
-        for (size_t i = 0; i < ref.columns.size(); ++i)
-            if (contains(std::vector<std::string>(ref.columns.begin(), ref.columns.begin() + i), ref.columns[i]))
-                refuse(atLine(ref.line) + "Error: Column " + ref.columns[i] + " occurs twice in correlation " +
-                           name + ".",
-                       SQL_FAILED);
+        std::string twice = DuplicateName(ref.columns);
+        if (!twice.empty())
+            refuse(atLine(ref.line) + "Error: Column " + twice + " occurs twice in correlation " + name + ".", SQL_FAILED);
         correlation.attributes = ref.columns;
     }
     correlations.emplace(name, std::move(correlation));

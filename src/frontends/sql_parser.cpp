@@ -153,7 +153,6 @@ bool SQL_PARSER::parseSchemaList(std::vector<SQL_SCHEMA>& schemata)
 {
     do {
         SQL_SCHEMA schema;
-        schema.line = token.line;
         if (!expectIdent(schema.relation) || !expectChar('(') || !parseIdentList(schema.attributes) ||
             !expectChar(')'))
             return false;
@@ -194,7 +193,6 @@ bool SQL_PARSER::parseWithElement(SQL_WITH_ELEMENT& element)
 {
     NESTING nesting(*this);
     if (nesting.tooDeep()) return memoryExhausted();
-    element.line = token.line;
     if (!expectIdent(element.name)) return false;
     if (acceptChar('(')) {
         element.hasColumns = true;
@@ -209,7 +207,7 @@ bool SQL_PARSER::parseWithElement(SQL_WITH_ELEMENT& element)
 // read for the message that refuses it.
 bool SQL_PARSER::parseUnless(SQL_QUERY& query)
 {
-    query.unlessLine = token.line;
+    query.unless = true;
     shift();
     if (!parseExistsList(SQL_OR)) return false;
     if (!accept(SQL_SUCH)) return true;
@@ -237,7 +235,7 @@ bool SQL_PARSER::parseUnion(SQL_QUERY_UNION& out)
     out.terms.emplace_back();
     if (!parseTerm(out.terms.back())) return false;
     while (is(SQL_UNION) || is(SQL_EXCEPT)) {
-        if (is(SQL_EXCEPT) && out.exceptLine == 0) out.exceptLine = token.line;
+        out.except |= is(SQL_EXCEPT);
         shift();
         if (accept(SQL_ALL)) warnAll();
         out.terms.emplace_back();
@@ -260,7 +258,6 @@ bool SQL_PARSER::parsePrimary(SQL_PRIMARY& out)
 {
     NESTING nesting(*this);
     if (nesting.tooDeep()) return memoryExhausted();
-    out.line = token.line;
     if (is(SQL_SELECT)) {
         out.kind = SQL_PRIMARY::SELECT;
         out.select = std::make_unique<SQL_QUERY_SPEC>();
@@ -287,7 +284,6 @@ bool SQL_PARSER::parsePrimary(SQL_PRIMARY& out)
 
 bool SQL_PARSER::parseSelect(SQL_QUERY_SPEC& out)
 {
-    out.line = token.line;
     shift();
     if (accept(SQL_ALL)) warnAll();
     else accept(SQL_DISTINCT);
@@ -319,12 +315,16 @@ bool SQL_PARSER::parseSelectItem(std::unique_ptr<SSC_Node>& out)
 }
 
 // One level of left-associative operators: operands joined by the
-// operators that `opOf` sees in the lookahead (-1 for none).
+// operators that `opOf` sees in the lookahead (-1 for none). The tree
+// grows one level per operator, and it is walked recursively: a chain
+// longer than the grammar's stack is refused like deep nesting.
 template <class OPERATOR>
 bool SQL_PARSER::parseChain(std::unique_ptr<SSC_Node>& out, OPERAND operand, OPERATOR opOf)
 {
     if (!(this->*operand)(out)) return false;
+    unsigned operators = 0;
     for (int op = opOf(); op >= 0; op = opOf()) {
+        if (++operators > SQL_MAX_PARSER_DEPTH) return memoryExhausted();
         unsigned line = token.line;
         shift();
         std::unique_ptr<SSC_Node> right;

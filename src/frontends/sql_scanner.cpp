@@ -57,10 +57,6 @@ void sqlyyerror(const char* message)
 int SQL_SCANNER::peek(size_t offset)
 {
     while (pos + offset >= pending.size()) {
-        if (pos > 0 && pos == pending.size()) {
-            pending.clear();
-            pos = 0;
-        }
         int c = source ? source->sbumpc() : std::char_traits<char>::eof();
         if (c == std::char_traits<char>::eof()) return -1;
         pending.push_back(static_cast<char>(c));
@@ -73,6 +69,11 @@ void SQL_SCANNER::advance(size_t count)
     for (size_t i = 0; i < count; ++i)
         if (pending[pos + i] == '\n') ++parser_line;
     pos += count;
+    // Consumed text is dropped now and then, never text still to be read.
+    if (pos >= 4096) {
+        pending.erase(0, pos);
+        pos = 0;
+    }
 }
 
 size_t SQL_SCANNER::wordLength()

@@ -40,7 +40,7 @@ std::string unsupportedIn(const SQL_QUERY_UNION& body)
             }
             if (!found.empty()) return found;
         }
-        if (t == 0 && body.exceptLine) return "Error: EXCEPT is not supported yet.";
+        if (t == 0 && body.except) return "Error: EXCEPT is not supported yet.";
     }
     return "";
 }
@@ -51,19 +51,19 @@ std::string unsupportedIn(const SQL_QUERY& query)
         std::string found = unsupportedIn(*element.query);
         if (!found.empty()) return found;
     }
-    if (query.unlessLine) return "Error: UNLESS is not supported yet.";
+    if (query.unless) return "Error: UNLESS is not supported yet.";
     return query.inner ? unsupportedIn(*query.inner) : unsupportedIn(query.body);
 }
 
-std::string duplicateIn(const std::vector<std::string>& names)
+}  // namespace
+
+std::string DuplicateName(const std::vector<std::string>& names)
 {
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j)
             if (names[i] == names[j]) return names[i];
     return "";
 }
-
-}  // namespace
 
 void SQLParseError()
 {
@@ -80,7 +80,7 @@ void SQL_TRANSLATION::refuse(const std::string& message, int status)
 void SQL_TRANSLATION::declareSchemata(const std::vector<SQL_SCHEMA>& schemata)
 {
     for (const SQL_SCHEMA& schema : schemata) {
-        std::string twice = duplicateIn(schema.attributes);
+        std::string twice = DuplicateName(schema.attributes);
         if (!twice.empty())
             refuse("Error: Attribute " + twice + " occurs twice in the schema of " + schema.relation + ".", SQL_FAILED);
         sql_schemata[schema.relation] = schema.attributes;
@@ -107,7 +107,7 @@ void SQL_TRANSLATION::translateQuery(SQL_QUERY& query, const std::string& predic
     for (SQL_WITH_ELEMENT& element : query.with) {
         if (withScopes.back().count(element.name))
             refuse("Error: WITH element " + element.name + " is defined twice.", SQL_FAILED);
-        std::string twice = duplicateIn(element.columns);
+        std::string twice = DuplicateName(element.columns);
         if (!twice.empty())
             refuse("Error: Column " + twice + " occurs twice in WITH element " + element.name + ".", SQL_FAILED);
         RELATION relation;

@@ -18,8 +18,10 @@
 struct SQL_SCHEMA {
     std::string relation;
     std::vector<std::string> attributes;
-    unsigned line = 0;
 };
+
+// The first name that occurs twice in the list; empty when none does.
+std::string DuplicateName(const std::vector<std::string>& names);
 
 // What the .sql files of a run produced: the rules (program text for the
 // main grammar), the relations they read from the program with their

@@ -72,7 +72,6 @@ struct SQL_QUERY_SPEC {
     std::vector<std::unique_ptr<SSC_Node>> items;  // a "*" column for SELECT *
     std::vector<SQL_TABLE_REF> from;
     std::unique_ptr<SSC_Node> where;
-    unsigned line = 0;
 };
 
 // Operand of UNION, EXCEPT and INTERSECT.
@@ -80,7 +79,6 @@ struct SQL_PRIMARY {
     enum KIND { SELECT, VALUES, TABLE, PARENTHESIZED } kind = SELECT;
     std::unique_ptr<SQL_QUERY_SPEC> select;
     std::unique_ptr<SQL_QUERY_UNION> parenthesized;
-    unsigned line = 0;
 };
 
 // Primaries joined by INTERSECT (one primary when there is none).
@@ -88,11 +86,10 @@ struct SQL_TERM {
     std::vector<SQL_PRIMARY> primaries;
 };
 
-// Terms joined by UNION or EXCEPT; exceptLine is the line of the first
-// EXCEPT, 0 when there is none.
+// Terms joined by UNION or EXCEPT.
 struct SQL_QUERY_UNION {
     std::vector<SQL_TERM> terms;
-    unsigned exceptLine = 0;
+    bool except = false;  // some operator is EXCEPT
 };
 
 // name [(columns)] AS ( query )
@@ -101,14 +98,13 @@ struct SQL_WITH_ELEMENT {
     bool hasColumns = false;
     std::vector<std::string> columns;
     std::unique_ptr<SQL_QUERY> query;
-    unsigned line = 0;
 };
 
 // A query expression: an optional WITH clause, then either another query
 // expression (`inner`) or a union of terms.
 struct SQL_QUERY {
     std::vector<SQL_WITH_ELEMENT> with;
-    unsigned unlessLine = 0;  // line of UNLESS, 0 when there is none
+    bool unless = false;  // an UNLESS part was read
     std::unique_ptr<SQL_QUERY> inner;
     SQL_QUERY_UNION body;
 };
