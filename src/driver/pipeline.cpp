@@ -28,6 +28,8 @@
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
+#include "frontends/diagnosis.h"
+#include "frontends/plan.h"
 #include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
@@ -107,7 +109,9 @@ void selectModelCallback()
         break;
     case FRONTEND_ABDUCTIVE:
     case FRONTEND_REITER:
-        FrontendNotSupported("the diagnosis front end");
+        CreateDiagnosis(IDB, diagH, diagO);
+        ModelCallback = DiagCallback;
+        break;
     case FRONTEND_SQL:
         ModelCallback = SQLModelCallback;
         CallbackAfterParsing = SQLCallbackAfterParsing;
@@ -115,7 +119,11 @@ void selectModelCallback()
         break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
-        FrontendNotSupported("the planning front end");
+        CallbackAfterParsing = PlanCallbackAfterParsing;
+        CallbackAfterGrounding = PlanCallbackAfterGrounding;
+        ModelCallback = PlanCallback;
+        CheckCallback = PlanCallbackCheck;
+        break;
     }
     if (CallbackAfterParsing) CallbackAfterParsing();
 }

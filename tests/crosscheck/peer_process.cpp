@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 RUN run(const std::string& command)
@@ -58,6 +60,30 @@ ANSWER_SET splitAtoms(const std::string& text, char separator)
     if (!current.empty()) atoms.push_back(current);
     std::sort(atoms.begin(), atoms.end());
     return atoms;
+}
+
+std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)
+{
+    std::vector<ANSWER_SET> answers;
+    std::istringstream in(out);
+    std::string line;
+    complete = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Answer:", 0) == 0) {
+            std::string atoms;
+            std::getline(in, atoms);
+            answers.push_back(splitAtoms(atoms, ' '));
+        }
+        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
+    }
+    return answers;
+}
+
+int prepareCrosscheck(const std::string& clingo, const std::string& failures, std::string& dir)
+{
+    if (!toolAvailable(clingo, "clingo not found: cross-check skipped (apt-get install gringo).")) return 77;
+    dir = checkFolders(failures);
+    return dir.empty() ? 2 : 0;
 }
 
 std::string optionsFor(const std::string& options, unsigned long seed)

@@ -21,24 +21,6 @@
 
 namespace {
 
-// The peer's answers, in order; `complete` when it reported the end.
-std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)
-{
-    std::vector<ANSWER_SET> answers;
-    std::istringstream in(out);
-    std::string line;
-    complete = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("Answer:", 0) == 0) {
-            std::string atoms;
-            std::getline(in, atoms);
-            answers.push_back(splitAtoms(atoms, ' '));
-        }
-        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
-    }
-    return answers;
-}
-
 std::vector<std::string> lines(const std::string& out)
 {
     std::vector<std::string> result;
@@ -60,9 +42,8 @@ std::string joined(const std::vector<std::string>& items)
 
 int runQueryCrosscheck(const QUERY_CHECK_CONFIG& config)
 {
-    if (!toolAvailable(config.clingo, "clingo not found: cross-check skipped (apt-get install gringo).")) return 77;
-    std::string dir = checkFolders(config.failures);
-    if (dir.empty()) return 2;
+    std::string dir;
+    if (int status = prepareCrosscheck(config.clingo, config.failures, dir)) return status;
     std::string ours = dir + "/ours.lp", peer = dir + "/peer.lp";
     std::string limit = "timeout " + std::to_string(config.timeout) + " ";
     unsigned long passed = 0, failed = 0;

@@ -14,6 +14,8 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
+#include "frontends/diagnosis.h"
+#include "frontends/plan.h"
 #include "frontends/sql.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
@@ -45,8 +47,11 @@ void ResetProcessState()
     StabilityCheck = nullptr;
     QueryAnswered = false;
     QueryI.reset();
+    ResetDiagnosisInput();
+    ResetDiagnosis();
     ResetSQLFrontend();
     for (TIMER& t : timer) t.reset();
+    ResetPlanning();
 }
 
 namespace {
