@@ -11,6 +11,8 @@
 // errors end the run. Returns 0 after a clean read, 1 after an error.
 int sqlyyparse(std::istream& in);
 
-// The grammar's stack: a query nested deeper than this ends the file with
-// "memory exhausted" instead of exhausting the process stack.
+// The grammar's stack: a query nested deeper than this, or a chain of more
+// operators than this in one expression or condition (its tree is walked
+// recursively), ends the file with "memory exhausted" instead of
+// exhausting the process stack.
 constexpr unsigned SQL_MAX_PARSER_DEPTH = 10000;

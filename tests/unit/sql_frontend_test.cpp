@@ -118,6 +118,26 @@ TEST(SqlTranslation, Rules)
     for (const CASE& c : cases) EXPECT_EQ(translate(c.sql), c.rules) << c.sql;
 }
 
+// A condition is a left-deep tree walked recursively: a chain longer than
+// the grammar's stack is refused like deep nesting, a shorter one is read.
+TEST(SqlParser, OperatorChainsUpToTheStack)
+{
+    auto chain = [](unsigned operators) {
+        std::string text = "DATALOG SCHEMA e(s, d);\nSELECT e.s FROM e WHERE e.s = e.s";
+        for (unsigned i = 0; i < operators; ++i) text += " AND e.d = e.d";
+        return text + ";";
+    };
+    EXPECT_EQ(translate(chain(SQL_MAX_PARSER_DEPTH)), "sql2dl__intern0(X0) :- e(X0,X1).\n");
+    parser_line = 1;
+    std::istringstream in(chain(SQL_MAX_PARSER_DEPTH + 1));
+    unsigned errors = parser_errors;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sqlyyparse(in), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2: memory exhausted at AND\n");
+    EXPECT_EQ(parser_errors - errors, 1u);
+    ResetSQLFrontend();
+}
+
 TEST(SqlOutput, RowsOfTheFirstQueryPadded)
 {
     SQLGenerated.SQL_Interesting_Predicate = "sql2dl__intern0";
