@@ -17,18 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$here/make_workloads.sh" "$work"
 
-# Appends "elapsed cpu peakKB" of one run to the file $1.
-measure() {
-    out=$1; shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/one" "$@" > /dev/null 2> /dev/null || true
-    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/one" >> "$out"
-}
-
-median() {
-    sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+. "$here/../timing.sh"
 
 printf '%-10s %9s %9s %9s %9s %9s %9s   %6s %6s %6s\n' workload k-elapsed s-elapsed k-cpu s-cpu k-MB s-MB elapsed cpu memory
 for w in chain graph join; do
