@@ -28,6 +28,7 @@
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
+#include "frontends/inheritance.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -128,7 +129,7 @@ void prepareQuery()
 
 void rewriteObjects()
 {
-    if (ObjectsExist) FrontendNotSupported("the object notation");
+    if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
 void reportIgnoredImportExport()
