@@ -5,7 +5,6 @@
 // object: the atoms of an answer set are compared as a set.
 #include "object_crosscheck.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,14 +87,9 @@ std::string show(const ANSWERS& answers)
 
 int runObjectCrosscheck(const OBJECT_CHECK_CONFIG& config)
 {
-    if (run("command -v " + config.clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
-        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
-        return 77;
-    }
-    mkdir(config.failures.c_str(), 0755);
-    char dirTemplate[] = "/tmp/objectcheck.XXXXXX";
-    if (!mkdtemp(dirTemplate)) return 2;
-    std::string dir = dirTemplate, ours = dir + "/ours.lp", peer = dir + "/peer.lp";
+    std::string dir;
+    if (int status = prepareCrosscheck(config.clingo, config.failures, dir)) return status;
+    std::string ours = dir + "/ours.lp", peer = dir + "/peer.lp";
     std::string limit = "timeout " + std::to_string(config.timeout) + " ";
     unsigned long passed = 0, failed = 0, skipped = 0, empty = 0, overriding = 0;
     for (unsigned long seed = config.first; seed < config.first + config.seeds; ++seed) {
