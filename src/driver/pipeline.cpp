@@ -29,6 +29,7 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/inheritance.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
@@ -140,7 +141,7 @@ void prepareQuery()
 
 void rewriteObjects()
 {
-    if (ObjectsExist) FrontendNotSupported("the object notation");
+    if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
 void reportIgnoredImportExport()
