@@ -21,7 +21,6 @@
 #include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
-#include "driver/frontend_support.h"
 #include "driver/input_files.h"
 #include "driver/option_table.h"
 #include "driver/output.h"
@@ -30,6 +29,8 @@
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
 #include "frontends/inheritance.h"
+#include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -112,10 +113,17 @@ void selectModelCallback()
         ModelCallback = DiagCallback;
         break;
     case FRONTEND_SQL:
-        FrontendNotSupported("the SQL front end");
+        ModelCallback = SQLModelCallback;
+        CallbackAfterParsing = SQLCallbackAfterParsing;
+        CallbackAfterGrounding = SQLCallbackAfterGrounding;
+        break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
-        FrontendNotSupported("the planning front end");
+        CallbackAfterParsing = PlanCallbackAfterParsing;
+        CallbackAfterGrounding = PlanCallbackAfterGrounding;
+        ModelCallback = PlanCallback;
+        CheckCallback = PlanCallbackCheck;
+        break;
     }
     if (CallbackAfterParsing) CallbackAfterParsing();
 }
