@@ -21,7 +21,6 @@
 #include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
-#include "driver/frontend_support.h"
 #include "driver/input_files.h"
 #include "driver/option_table.h"
 #include "driver/output.h"
