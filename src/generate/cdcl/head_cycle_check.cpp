@@ -32,6 +32,31 @@ bool HeadCycleCheck::checkTotal(Solver& search)
     return ok;
 }
 
+// The same check before a decision, on the components whose atoms are all
+// assigned and that hold no aggregate atom. An atom outside the component
+// that is still open counts as whatever supports U best: true in a
+// positive body, false in a negative body or another head; the check is
+// left for later when an open atom plays both parts. A set found then is
+// unfounded in every total assignment that extends this one.
+bool HeadCycleCheck::checkPartial(Solver& search)
+{
+    if (timer) timer->start();
+    partial = true;
+    bool ok = true;
+    for (std::unique_ptr<HeadCycleComponent>& part : parts) {
+        if (!part->aggregates.empty()) continue;
+        bool assigned = true;
+        for (Var a : part->atoms) assigned = assigned && search.value(posLit(a)) != 0;
+        if (assigned && !checkPart(*part, search)) {
+            ok = false;
+            break;
+        }
+    }
+    partial = false;
+    if (timer) timer->stop();
+    return ok;
+}
+
 // A rule founds its only true head atom of the part once its body holds,
 // no head atom of another component is true (both are in its source
 // literal) and its positive body atoms of the part are founded. A true
@@ -68,7 +93,7 @@ bool HeadCycleCheck::reduce(HeadCycleComponent& part, const Solver& search)
     for (uint32_t r = 0; r < rules; ++r) {
         const FLAT_RULE& f = program.rules[part.rules[r].flat];
         pending[r] = BLOCKED;
-        if (!search.isTrue(part.rules[r].source)) continue;
+        if (partial ? search.isFalse(part.rules[r].source) : !search.isTrue(part.rules[r].source)) continue;
         Var head = NONE;
         bool single = true;
         for (uint32_t i = f.head; i < f.pos && single; ++i) {
@@ -118,9 +143,15 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
     }
     for (uint32_t j = 0; j < part.aggregates.size(); ++j)
         assume.push_back(search.isTrue(posLit(part.aggregates[j])) ? posLit(n + j) : negLit(n + j));
-    for (uint32_t o = 0; o < part.outside.size(); ++o)
-        assume.push_back(search.isTrue(posLit(part.outside[o])) ? posLit(part.localCount() + o)
-                                                                 : negLit(part.localCount() + o));
+    for (uint32_t o = 0; o < part.outside.size(); ++o) {
+        int8_t value = search.value(posLit(part.outside[o]));
+        if (value == 0) {
+            uint8_t role = part.outsideRole[o];
+            if (role != HeadCycleComponent::SUPPORTS && role != HeadCycleComponent::BLOCKS) return true;
+            value = role == HeadCycleComponent::SUPPORTS ? 1 : -1;
+        }
+        assume.push_back(value > 0 ? posLit(part.localCount() + o) : negLit(part.localCount() + o));
+    }
     if (part.solver->solve(assume) != Solver::MODEL) return true;
     ++unfoundedSets;
     learnNogoods(part, search);
@@ -153,7 +184,7 @@ void HeadCycleCheck::learnNogoods(HeadCycleComponent& part, Solver& search)
         // The rule could support U: its body (shifted over the other
         // components), or no head atom true outside U, or an aggregate that
         // holds without U would have to change.
-        if (!search.isTrue(rule.source)) {
+        if (search.isFalse(rule.source)) {
             add(rule.source);
             continue;
         }

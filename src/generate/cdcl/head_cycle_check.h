@@ -38,6 +38,9 @@ public:
     // cycles holds an unfounded set. Otherwise a loop nogood of the set
     // found is added to the search as its conflict.
     bool checkTotal(Solver& search);
+    // The same on a partial assignment at a propagation fixpoint, for the
+    // components it has decided (see head_cycle_check.cpp).
+    bool checkPartial(Solver& search);
     bool empty() const { return parts.empty(); }
     TIMER* timer = nullptr;           // accumulates the time of the checks when set
     uint64_t checks = 0;              // candidates handed to a check solver
@@ -57,6 +60,7 @@ private:
     std::vector<uint8_t> inSet;
     std::vector<uint32_t> literalStamp;
     uint32_t stamp = 0;
+    bool partial = false;  // checking a partial assignment
     std::vector<uint32_t> pending, trueHead, queue;
     std::vector<Lit> external;
 

@@ -23,6 +23,11 @@ struct HeadCycleComponent {
     std::vector<Var> atoms;        // its atoms that are not aggregate atoms: local 0 .. n
     std::vector<Var> aggregates;   // its aggregate atoms: local n .. n+g
     std::vector<Var> outside;      // the other atoms its rules mention
+    // Per outside atom, the parts it plays in the rules: true, it may
+    // support U (a positive body atom); false, it may (a negative body
+    // atom, another head atom); an aggregate element plays both.
+    enum Role : uint8_t { SUPPORTS = 1, BLOCKS = 2 };
+    std::vector<uint8_t> outsideRole;
 
     struct Rule {
         uint32_t flat;             // in the flat program

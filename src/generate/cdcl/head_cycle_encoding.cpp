@@ -120,6 +120,19 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     for (Var g : part.aggregates)
         for (auto [x, w] : aggregates.functions[aggregates.atoms[aggregateOf[g]].function].elements) m(x);
 
+    part.outsideRole.assign(part.outside.size(), 0);
+    auto role = [&](Var x, uint8_t r) {
+        if (components.of(x) != part.component || localIndex[x] == NONE) part.outsideRole[m(x) - part.localCount()] |= r;
+    };
+    for (const HeadCycleComponent::Rule& rule : part.rules) {
+        const FLAT_RULE& f = program.rules[rule.flat];
+        for (uint32_t i = f.head; i < f.pos; ++i) role(ra[i], HeadCycleComponent::BLOCKS);
+        for (uint32_t i = f.pos; i < f.neg; ++i) role(ra[i], HeadCycleComponent::SUPPORTS);
+        for (uint32_t i = f.neg; i < f.end; ++i) role(ra[i], HeadCycleComponent::BLOCKS);
+    }
+    for (Var g : part.aggregates)
+        for (auto [x, w] : aggregates.functions[aggregates.atoms[aggregateOf[g]].function].elements)
+            role(x, HeadCycleComponent::SUPPORTS | HeadCycleComponent::BLOCKS);
     part.solver = std::make_unique<Solver>();
     Solver& s = *part.solver;
     uint32_t variables = part.mCount() + 2 * n + static_cast<uint32_t>(part.aggregates.size());

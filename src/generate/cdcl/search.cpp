@@ -36,6 +36,10 @@ Solver::Status Solver::search()
             nextReduce = counters.conflicts + 2000 + reduceStep * ++reductions;
             reduceLearned();
         }
+        if (headCycles && !headCycles->checkPartial(*this)) {
+            if (!handleConflict()) return EXHAUSTED;
+            continue;
+        }
         Lit d = pickBranch();
         if (d == NO_LIT) {
             if (unfounded && !unfounded->checkTotal(*this)) {
