@@ -10,9 +10,9 @@
 
 #include "base/messages.h"
 #include "base/options.h"
-#include "driver/frontend_support.h"
 #include "frontends/diag_input.h"
 #include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "parser/parser.h"
 
 namespace {
@@ -37,7 +37,7 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (OptionFrontend != FRONTEND_SQL) {
             TerminateWithError("SQL frontend not selected.");
         }
-        FrontendNotSupported("the SQL front end");
+        ReadSQLInput(in);
     } else if (isSuffix(text, ".plan")) {
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");

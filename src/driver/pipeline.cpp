@@ -22,7 +22,6 @@
 #include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
-#include "driver/frontend_support.h"
 #include "driver/input_files.h"
 #include "driver/json_output.h"
 #include "driver/option_table.h"
@@ -32,7 +31,9 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/inheritance.h"
 #include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -144,7 +145,10 @@ void selectModelCallback()
         ModelCallback = DiagCallback;
         break;
     case FRONTEND_SQL:
-        FrontendNotSupported("the SQL front end");
+        ModelCallback = SQLModelCallback;
+        CallbackAfterParsing = SQLCallbackAfterParsing;
+        CallbackAfterGrounding = SQLCallbackAfterGrounding;
+        break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
         CallbackAfterParsing = PlanCallbackAfterParsing;
@@ -168,7 +172,7 @@ void prepareQuery()
 
 void rewriteObjects()
 {
-    if (ObjectsExist) FrontendNotSupported("the object notation");
+    if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
 void reportIgnoredImportExport()

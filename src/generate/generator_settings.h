@@ -33,8 +33,7 @@ struct GeneratorSettings {
     std::optional<COST> costBound;         // answer sets above it are not wanted
     std::optional<COST> initialCost;       // paid by every answer set (facts violate it)
 
-    // The engine: conflict-driven for programs without head cycles, else
-    // the look-ahead search (which programs with head cycles always get).
+    // The engine: conflict-driven, else the look-ahead search.
     bool conflictDriven = false;
 
     // Branching.

@@ -47,6 +47,15 @@ bool Engine::build()
         cost = std::make_unique<CostPropagator>(completion.weakBody, g.program.weakLevel, g.program.weakWeight,
                                                 g.initialCost.weights, g.bestCost.weights, g.optimumReached, solver);
     solver.setPropagators(unfounded.get(), aggregates.get(), cost.get());
+    // Components with head cycles need the minimality check, unless -OM-
+    // waived it.
+    if (!g.components.programIsHCF() && g.settings.modelCheck) {
+        headCycles = std::make_unique<HeadCycleCheck>(g.program, g.components, completion, g.isAggregateAtom,
+                                                      g.aggregateInfo.empty() ? AggregateInput{} : aggregateInput(),
+                                                      aggregates.get());
+        headCycles->timer = &g.modelCheckTimer;
+        solver.setHeadCycleCheck(headCycles.get());
+    }
     return ok;
 }
 
@@ -131,6 +140,10 @@ void MODEL_GENERATOR::runConflictDriven()
     cdclCounters.deleted += c.deleted;
     cdclCounters.loopNogoods += c.loopNogoods;
     cdclCounters.maxLevel = std::max(cdclCounters.maxLevel, engine.maxLevel());
+    if (const cdcl::HeadCycleCheck* h = engine.headCycleCheck()) {
+        cdclCounters.minimalityChecks += h->checks;
+        cdclCounters.unfoundedSets += h->unfoundedSets;
+    }
 }
 
 void MODEL_GENERATOR::printConflictDrivenStatistics(std::ostream& out) const
@@ -145,6 +158,9 @@ void MODEL_GENERATOR::printConflictDrivenStatistics(std::ostream& out) const
         << "Restarts                  : " << cdclCounters.restarts << '\n'
         << "Learned nogoods           : " << cdclCounters.learned << '\n'
         << "Deleted nogoods           : " << cdclCounters.deleted << '\n';
+    if (settings.statsLevel > 1 && hasHeadCycles())
+        out << "Minimality checks         : " << cdclCounters.minimalityChecks << '\n'
+            << " with an unfounded set    : " << cdclCounters.unfoundedSets << '\n';
     if (settings.statsLevel > 1)
         out << "Loop nogoods              : " << cdclCounters.loopNogoods << '\n'
             << "Answer set candidates     : " << candidates << '\n'

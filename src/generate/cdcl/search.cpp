@@ -4,6 +4,7 @@
 // so that no answer set is found twice and no clause blocks it.
 #include "base/interrupts.h"
 #include "generate/cdcl/solver.h"
+#include "generate/cdcl/head_cycle_check.h"
 #include "generate/cdcl/unfounded_propagator.h"
 
 namespace cdcl {
@@ -37,9 +38,17 @@ Solver::Status Solver::search()
             nextReduce = counters.conflicts + 2000 + reduceStep * ++reductions;
             reduceLearned();
         }
+        if (headCycles && !headCycles->checkPartial(*this)) {
+            if (!handleConflict()) return EXHAUSTED;
+            continue;
+        }
         Lit d = pickBranch();
         if (d == NO_LIT) {
             if (unfounded && !unfounded->checkTotal(*this)) {
+                if (!handleConflict()) return EXHAUSTED;
+                continue;
+            }
+            if (headCycles && !headCycles->checkTotal(*this)) {
                 if (!handleConflict()) return EXHAUSTED;
                 continue;
             }
