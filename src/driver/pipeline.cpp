@@ -106,11 +106,12 @@ void abortOnParserErrors()
 }
 
 // The front ends define predicates of their own later; the plain program
-// is complete now.
+// is complete now, except for what objects hold.
 void warnAboutProgram()
 {
     if (OptionFrontend != FRONTEND_PLAIN && !isQueryFrontend(OptionFrontend)) return;
-    WarnAboutUndefinedPredicates();
+    // Objects keep their facts and rules apart until the object rewriting.
+    if (!userObjectsDefined()) WarnAboutUndefinedPredicates();
     WarnAboutUnknownFilters();
 }
 
