@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "base/options.h"
+#include "base/messages.h"
 #include "core/gatom.h"
+#include "core/import_export.h"
 #include "core/program.h"
+#include "frontends/odbc.h"
 #include "generate/generator.h"
 
 MODEL_CALLBACK ModelCallback = nullptr;
@@ -127,16 +130,39 @@ void printQuery(std::ostream& out)
     }
 }
 
-void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated)
+namespace {
+
+// The #query instances true in the accumulated interpretation or derived
+// by grounding: one per answer.
+std::vector<ATOM> queryAnswers(const INTERPRET& interpret, const GINTERPRET* accumulated)
 {
+    std::vector<ATOM> answers;
     auto [predicate, found] = ATOM::Predicates.find("#query");
     if (!found) predicate = ATOM::Predicates.add("#query", 0, PREDICATE_NAMES::IDB).first;
     if (predicate < interpret.trueAtoms.slots())
-        for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) printArguments(out, atom);
-    if (!accumulated) return;
+        for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) answers.push_back(atom);
+    if (!accumulated) return answers;
     for (uint32_t i : queryAtoms())
         if (i < accumulated->values.size() && accumulated->values[i] > 3)
-            printArguments(out, GATOM::fromIndex(i).getTheRealOne());
+            answers.push_back(GATOM::fromIndex(i).getTheRealOne());
+    return answers;
+}
+
+}  // namespace
+
+void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated)
+{
+    for (const ATOM& atom : queryAnswers(interpret, accumulated)) printArguments(out, atom);
+}
+
+void CheckQueryResultExports()
+{
+    for (const ODBC_EXPORT& record : ODBC_Exports) {
+        if (!record.table.empty() || (isQueryFrontend(OptionFrontend) && Query && !IsQueryGround)) continue;
+        std::string where = record.file.empty() ? "" : record.file + ": ";
+        ExitWithError(where + "line " + std::to_string(record.line) +
+                      ": #exportQueryResult needs a query with variables, answered with -brave or -cautious.");
+    }
 }
 
 void QueryExitHook(int status)
@@ -147,6 +173,12 @@ void QueryExitHook(int status)
         std::cout << (OptionFrontend == FRONTEND_BRAVE ? " is bravely false." : " is cautiously true.") << '\n';
         return;
     }
-    if (!QueryI) std::cout << "No stable model found.\n";
-    else printQueryI(std::cout, I, QueryI.get());
+    if (!QueryI) {
+        std::cout << "No stable model found.\n";
+        return;
+    }
+    std::vector<ATOM> answers = queryAnswers(I, QueryI.get());
+    for (const ATOM& atom : answers) printArguments(std::cout, atom);
+    std::string error;
+    if (!OdbcExportQueryResult(answers, error)) ExitWithError(error);
 }

@@ -34,8 +34,12 @@ void printQuery(std::ostream& out);
 // One line per #query instance true in the accumulated interpretation (or
 // derived by grounding): its arguments separated by ", ".
 void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated);
-// Prints the pending answer of brave or cautious reasoning at a normal end.
+// Prints the pending answer of brave or cautious reasoning at a normal end,
+// and writes it to the tables of the #exportQueryResult statements.
 void QueryExitHook(int status);
+// #exportQueryResult needs answers to write: a query with variables under
+// -brave or -cautious. Ends the run with a message otherwise.
+void CheckQueryResultExports();
 
 // True once standard output can no longer be written (a full disk, a
 // closed pipe): the search then stops instead of computing answers that

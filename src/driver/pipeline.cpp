@@ -29,6 +29,7 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/odbc.h"
 #include "frontends/plan.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
@@ -139,10 +140,22 @@ void rewriteObjects()
     if (ObjectsExist) FrontendNotSupported("the object notation");
 }
 
+// Runs the #import statements: their facts must be in place before anything
+// looks at the program.
+void importDatabaseFacts()
+{
+    std::string error;
+    if (!OdbcImport(error)) ExitWithError(error);
+}
+
 void reportIgnoredImportExport()
 {
     timer[TIMER_PARSING].stop();
     bool imports = odbcImportsRead(), exports = odbcExportsRead();
+    if (OdbcAvailable()) {
+        CheckQueryResultExports();
+        return;
+    }
     if (!imports && !exports) return;
     ReportError("This build of Kelto does not support ODBC.");
     if (imports) std::cerr << "Ignoring #import statements." << std::endl;
@@ -228,6 +241,7 @@ int RunKelto(int argc, char** argv)
     registerPredicatesAndObjects();
     ReadInputs(inputFiles, OptionReadStdin);
     abortOnParserErrors();
+    importDatabaseFacts();
     settleObjects();
     selectModelCallback();
     addConsistencyConstraints();
