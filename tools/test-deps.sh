@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs what the tests need (GoogleTest, clingo as the cross-check
-# oracle, unixODBC with the SQLite driver and sqlite3 for the database
+# Installs what the tests need (GoogleTest, clingo and sqlite3 as the
+# cross-check oracles, unixODBC with the SQLite driver for the database
 # tests, PostgreSQL with its driver for the second database) when it is
 # missing and we may install; otherwise says which tests will be skipped.
 missing=""
@@ -23,7 +23,8 @@ else
     case "$missing" in *libgtest-dev*) echo "GoogleTest not found: unit tests are skipped (apt-get install libgtest-dev).";; esac
     case "$missing" in *gringo*) echo "clingo not found: cross-checks are skipped (apt-get install gringo).";; esac
     case "$missing" in *unixodbc-dev*) echo "unixODBC not found: Kelto builds without database access (apt-get install unixodbc-dev).";; esac
-    case "$missing" in *sqlite*) echo "SQLite or its ODBC driver not found: the SQLite database tests are skipped (apt-get install libsqliteodbc sqlite3).";; esac
+    case "$missing" in *libsqliteodbc*) echo "SQLite ODBC driver not found: the SQLite database tests are skipped (apt-get install libsqliteodbc).";; esac
     case "$missing" in *postgresql*) echo "PostgreSQL or its ODBC driver not found: the PostgreSQL database tests are skipped (apt-get install postgresql odbc-postgresql).";; esac
+    case "$missing" in *sqlite3*) echo "sqlite3 not found: the SQL cross-check and the database tests are skipped (apt-get install sqlite3).";; esac
 fi
 exit 0

@@ -13,6 +13,7 @@
 #include "driver/frontend_support.h"
 #include "frontends/diag_input.h"
 #include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "parser/parser.h"
 
 namespace {
@@ -37,7 +38,7 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (OptionFrontend != FRONTEND_SQL) {
             TerminateWithError("SQL frontend not selected.");
         }
-        FrontendNotSupported("the SQL front end");
+        ReadSQLInput(in);
     } else if (isSuffix(text, ".plan")) {
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");

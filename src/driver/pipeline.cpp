@@ -31,6 +31,7 @@
 #include "frontends/diagnosis.h"
 #include "frontends/odbc.h"
 #include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -113,7 +114,10 @@ void selectModelCallback()
         ModelCallback = DiagCallback;
         break;
     case FRONTEND_SQL:
-        FrontendNotSupported("the SQL front end");
+        ModelCallback = SQLModelCallback;
+        CallbackAfterParsing = SQLCallbackAfterParsing;
+        CallbackAfterGrounding = SQLCallbackAfterGrounding;
+        break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
         CallbackAfterParsing = PlanCallbackAfterParsing;

@@ -16,6 +16,7 @@
 #include "driver/pipeline.h"
 #include "frontends/diagnosis.h"
 #include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -48,6 +49,7 @@ void ResetProcessState()
     QueryI.reset();
     ResetDiagnosisInput();
     ResetDiagnosis();
+    ResetSQLFrontend();
     for (TIMER& t : timer) t.reset();
     ResetPlanning();
 }
