@@ -44,6 +44,19 @@ $(echo "$2" | head -20)"; }
 
 program() { cat > "$WORK/$1"; }
 
+# failure NAME PATTERN: runs bad.lp, which must fail with status 1 and the
+# message, leave the database as `dump` showed it in $before, and show none
+# of the words in $SECRETS.
+failure() {
+    run "$1" -silent bad.lp
+    expect_status 1
+    expect_err "$2"
+    expect_same "$(dump)" "$before" "database after $1"
+    for secret in $SECRETS; do
+        case "$ERR" in *"$secret"*) fail "a password shows: $ERR";; esac
+    done
+}
+
 finish() {
     [ "$FAILURES" = 0 ] && { echo "all database cases passed"; exit 0; }
     echo "$FAILURES failures"

@@ -55,14 +55,8 @@ run shared-connection -silent -filter=same shared.lp
 expect_status 0
 expect_out '{same}'
 
+SECRETS="wrong-s3cret pw-for-tests"
 before=$(dump)
-failure() {  # NAME PATTERN: program in bad.lp
-    run "$1" -silent bad.lp
-    expect_status 1
-    expect_err "$2"
-    expect_same "$(dump)" "$before" "database after $1"
-    case "$ERR" in *wrong-s3cret*|*pw-for-tests*) fail "the password shows: $ERR";; esac
-}
 echo '#import(pgdb, "kelto", "wrong-s3cret", "SELECT 1", p).' | program bad.lp
 failure wrong-password 'bad.lp: line 1: cannot connect to data source pgdb: *password authentication failed*.'
 

@@ -73,6 +73,20 @@ expect_same "$(sql 'SELECT count(*) FROM bigout')" 2500 "rows exported"
 expect_same "$(sql 'SELECT count(*) FROM (SELECT * FROM big WHERE a % 2 = 0 EXCEPT SELECT * FROM bigout)')" 0 \
     "rows missing from the export"
 
+# Only the first printed answer set is written; with none, nothing is
+# written and the delete condition is not applied either.
+program first.lp <<'P'
+#export(testdb, "", "", pick, pairs).
+pick(1, a) v pick(2, b).
+P
+run first-answer-set-only -silent first.lp
+expect_status 0
+expect_same "$(sql 'SELECT count(*) FROM pairs')" 1 "rows after two answer sets"
+printf 'pick(3, c).\n:- pick(3, c).\n#export(testdb, "", "", pick, pairs, "1 = 1").\n' | program none.lp
+run no-answer-set -silent none.lp
+expect_status 0
+expect_same "$(sql 'SELECT count(*) FROM pairs')" 1 "rows after no answer set"
+
 # Query answers under -brave go to the table named by #exportQueryResult.
 program query.lp <<'P'
 #import(testdb, "", "", "SELECT name, age FROM person", person).
@@ -94,14 +108,8 @@ expect_out '{one(1)}'
 
 # Failures: one line naming file, line and data source, status 1, and the
 # database unchanged.
+SECRETS="s3cret"
 before=$(dump)
-failure() {  # NAME PATTERN: program in bad.lp
-    run "$1" -silent bad.lp
-    expect_status 1
-    expect_err "$2"
-    expect_same "$(dump)" "$before" "database after $1"
-    case "$ERR" in *s3cret*) fail "the password shows: $ERR";; esac
-}
 for source in nosuch missingdir; do
     echo "#import($source, \"me\", \"s3cret\", \"SELECT 1\", p)." | program bad.lp
     failure "unreachable-$source" "bad.lp: line 1: cannot connect to data source $source: *"
