@@ -24,14 +24,14 @@ cat > "$work/roundtrip.lp" <<'P'
 #export(big, "", "", copy, copy, "1 = 1").
 copy(A, B) :- big(A, B).
 P
-measure() {  # LABEL COMMAND...: median of three wall times, largest peak memory
+measure() {  # LABEL COMMAND...: median of three wall and CPU times, largest peak memory
     label=$1; shift
     for i in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time.$i" "$@" > /dev/null
+        /usr/bin/time -f "%e %M %U %S" -o "$work/time.$i" "$@" > /dev/null
     done
     cat "$work/time.1" "$work/time.2" "$work/time.3" | sort -n | awk -v l="$label" -v r="$ROWS" '
-        { t[NR] = $1; if ($2 > m) m = $2 }
-        END { printf "%-22s %8d rows  median %6.2f s  peak %7.1f MB\n", l, r, t[2], m / 1024 }'
+        { t[NR] = $1; c = $3 + $4; s += c; if (NR == 1 || c < lo) lo = c; if (c > hi) hi = c; if ($2 > m) m = $2 }
+        END { printf "%-22s %8d rows  median %7.2f s wall %7.2f s CPU  peak %7.1f MB\n", l, r, t[2], s - lo - hi, m / 1024 }'
 }
 sqlite3 "$db" "SELECT 'big(' || a || ',' || b || ').' FROM big" > "$work/facts.lp"
 measure "kelto facts from file" "$kelto" -silent -filter=none "$work/facts.lp"
