@@ -21,7 +21,6 @@
 #include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
-#include "driver/frontend_support.h"
 #include "driver/input_files.h"
 #include "driver/option_table.h"
 #include "driver/output.h"
@@ -29,6 +28,7 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/inheritance.h"
 #include "frontends/odbc.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"
@@ -141,7 +141,7 @@ void prepareQuery()
 
 void rewriteObjects()
 {
-    if (ObjectsExist) FrontendNotSupported("the object notation");
+    if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
 // Runs the #import statements: their facts must be in place before anything
