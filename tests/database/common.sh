@@ -11,6 +11,10 @@ export ODBCSYSINI="$WORK" ODBCINI="$WORK/odbc.ini"
 
 skip() { echo "skipped: $*"; exit 77; }
 
+# A build without unixODBC reports the statements as ignored.
+printf '#import(nosuch, "", "", "SELECT 1", p).\n' > "$WORK/probe.lp"
+"$KELTO" -silent "$WORK/probe.lp" 2>&1 | grep -q "support ODBC" && skip "kelto was built without unixODBC"
+
 # Registers a driver from the first of the given library files that exists.
 register_driver() {
     name=$1; shift

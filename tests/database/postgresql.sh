@@ -8,7 +8,6 @@ BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 [ -x "$BIN/initdb" ] || skip "PostgreSQL server not found (apt-get install postgresql)"
 register_driver PostgreSQL /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so /usr/lib/*/odbc/psqlodbcw.so \
     || skip "PostgreSQL ODBC driver not found (apt-get install odbc-postgresql)"
-"$KELTO" -silent /dev/null 2>&1 < /dev/null | grep -q "support ODBC" && skip "kelto was built without unixODBC"
 
 # The server refuses to run as root: then it runs as nobody.
 AS=()

@@ -7,7 +7,6 @@
 command -v sqlite3 > /dev/null || skip "sqlite3 not found (apt-get install sqlite3)"
 register_driver SQLite3 /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so /usr/lib/*/odbc/libsqlite3odbc.so \
     /usr/lib/odbc/libsqlite3odbc.so || skip "SQLite ODBC driver not found (apt-get install libsqliteodbc)"
-"$KELTO" -silent /dev/null 2>&1 < /dev/null | grep -q "support ODBC" && skip "kelto was built without unixODBC"
 
 DB=$WORK/t.db
 printf '[testdb]\nDriver=SQLite3\nDatabase=%s\n\n[missingdir]\nDriver=SQLite3\nDatabase=%s/no/such/dir/x.db\n' \
