@@ -57,6 +57,9 @@ public:
     bool nextModel();
     // After the cost bound tightened: back to the top, keeping learned clauses.
     bool restartAfterBound();
+    // Back to the top with a new clause that every later model must
+    // satisfy; learned clauses stay. False when nothing is left.
+    bool restartWithClause(std::vector<Lit> lits);
     // A conflict found outside propagation, as false literals.
     bool resolveConflict(std::vector<Lit>& conflict);
 
