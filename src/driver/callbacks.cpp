@@ -19,18 +19,8 @@ std::unique_ptr<GINTERPRET> QueryI;
 
 bool OutputFailed() { return std::cout.fail() || ferror(stdout); }
 
-namespace {
-
-// An answer set whose cost is final counts against -n.
-void countAnswerSet(MODEL_GENERATOR* generator)
-{
-    ++generator->answerSetsPrinted;
-    if (generator->answerSetsPrinted == 1 && generator->firstAnswerTimer.running) generator->firstAnswerTimer.stop();
-    if (generator->maxModels != 0 && generator->maxModels == generator->answerSetsPrinted) generator->searchState = 1;
-}
-
-}  // namespace
-
+// The ground atoms of #query, looked up again only when the atom table
+// has changed (it is frozen during a search).
 const std::vector<uint32_t>& QueryAtoms()
 {
     static std::vector<uint32_t> atoms;
@@ -71,7 +61,7 @@ bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, con
     }
     printModel(std::cout, interpret, ginterpret);
     std::cout << '\n';
-    if (generator && generator->optimumReached) countAnswerSet(generator);
+    if (generator && generator->optimumReached) CountAnswerSet(generator);
     if (weak && ginterpret) {
         std::cout << "Cost ([Weight:Level]): ";
         printCost(std::cout, ginterpret->cost);
@@ -89,7 +79,7 @@ bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const
         std::cout << '\n';
         if (!OptionSilent) std::cout << '\n';
         QueryAnswered = true;
-        if (generator) countAnswerSet(generator);
+        if (generator) CountAnswerSet(generator);
         return false;
     }
     if (!generator || !ginterpret) {
@@ -110,7 +100,7 @@ bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, co
         printModel(std::cout, interpret, ginterpret);
         std::cout << '\n';
         QueryAnswered = true;
-        if (generator) countAnswerSet(generator);
+        if (generator) CountAnswerSet(generator);
         return false;
     }
     if (!generator || !ginterpret) {

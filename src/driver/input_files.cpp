@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/options.h"
 #include "driver/frontend_support.h"
+#include "frontends/diag_input.h"
 #include "parser/parser.h"
 
 namespace {
@@ -29,7 +30,8 @@ void readWithParserFor(const std::string& name, std::istream& in)
 {
     const char* text = name.c_str();
     if (isSuffix(text, ".hyp") || isSuffix(text, ".obs")) {
-        FrontendNotSupported("the diagnosis front end");
+        if (!isDiagnosisFrontend(OptionFrontend)) TerminateWithError("No diagnosis frontend selected.");
+        ReadDiagnosisFile(in, isSuffix(text, ".obs"));
     } else if (isSuffix(text, ".sql")) {
         if (OptionFrontend != FRONTEND_SQL) {
             TerminateWithError("SQL frontend not selected.");

@@ -28,6 +28,7 @@
 #include "driver/phases.h"
 #include "driver/query.h"
 #include "driver/usage.h"
+#include "frontends/diagnosis.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -106,7 +107,9 @@ void selectModelCallback()
         break;
     case FRONTEND_ABDUCTIVE:
     case FRONTEND_REITER:
-        FrontendNotSupported("the diagnosis front end");
+        CreateDiagnosis(IDB, diagH, diagO);
+        ModelCallback = DiagCallback;
+        break;
     case FRONTEND_SQL:
         FrontendNotSupported("the SQL front end");
     case FRONTEND_PLANNING_C:

@@ -391,7 +391,14 @@ private:
     bool openChoice(NODE& node, GINTERPRET& I);
     void undoChoice(NODE& node, GINTERPRET& I);
     bool afterBranch(NODE& node, GINTERPRET& I);
-    void foundModelCandidate(GINTERPRET& I);
+    bool choiceOrLeaf(NODE& node, GINTERPRET& I, bool first);
+    void foundModelCandidate(GINTERPRET& I, bool complete);
+    // Completing a leaf (leaf.cpp).
+    enum LEAF_OUTCOME { LEAF_FAILED, LEAF_REOPENED, LEAF_COMPLETE };
+    LEAF_OUTCOME completeLeaf(GINTERPRET& I);
+    void markAwaitingAggregates(const GINTERPRET& I);
+    std::vector<uint8_t> leafDeferred;  // per atom: an open aggregate may still found it
+    std::vector<uint32_t> leafQueue;
     void foundStableModel(GINTERPRET& I);
     bool checkModel(GINTERPRET& I, GATOMSET* unfoundedSetOut, bool* unfoundedSetKnownOut);
     void countLevel();

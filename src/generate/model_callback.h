@@ -12,3 +12,8 @@ class MODEL_GENERATOR;
 // grounding alone decided the program, generator and ginterpret are null.
 using MODEL_CALLBACK = bool (*)(MODEL_GENERATOR* generator, const INTERPRET* interpret,
                                 const GINTERPRET* ginterpret);
+
+// Counts an answer set the callback has made final (printed, or used):
+// stops the first-answer timer on the first, and ends the search once -n
+// answer sets are counted.
+void CountAnswerSet(MODEL_GENERATOR* generator);

@@ -197,12 +197,26 @@ bool MODEL_GENERATOR::enterNode(NODE& node, GINTERPRET& I)
             }
         }
     }
-    bool inconsistent = false;
-    if (!nextPT(node, I, true, inconsistent)) {
-        if (!inconsistent) foundModelCandidate(I);
+    return choiceOrLeaf(node, I, true);
+}
+
+// The node's next PT into node.pt, or, when none is left, the completion
+// of the leaf: a candidate, or new PTs that the completion opened.
+// `first` as for nextPT. Returns true when the node has a PT.
+bool MODEL_GENERATOR::choiceOrLeaf(NODE& node, GINTERPRET& I, bool first)
+{
+    for (;;) {
+        bool inconsistent = false;
+        if (nextPT(node, I, first, inconsistent)) return true;
+        if (inconsistent) return false;
+        LEAF_OUTCOME outcome = completeLeaf(I);
+        if (outcome == LEAF_REOPENED) {
+            first = true;
+            continue;
+        }
+        foundModelCandidate(I, outcome == LEAF_COMPLETE);
         return false;
     }
-    return true;
 }
 
 // The node's next PT into node.pt. `first`: the node has just been entered
@@ -356,36 +370,18 @@ bool MODEL_GENERATOR::afterBranch(NODE& node, GINTERPRET& I)
         if (v == TV_UNDEFINED) assign(I, a, TV_FALSE);
     }
     if (!Propagate(I)) return false;
-
-    bool inconsistent = false;
-    if (!nextPT(node, I, false, inconsistent)) {
-        if (!inconsistent) foundModelCandidate(I);
-        return false;
-    }
-    return true;
+    return choiceOrLeaf(node, I, false);
 }
 
-void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I)
+// A leaf: `complete` when its completion left no undefined or
+// must-be-true atom.
+void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I, bool complete)
 {
     ++candidates;
     lastCandidateLevel = recursionLevel;
-    if (I.mustBeTrueCount != 0) {
+    if (!complete) {
         unfoundedSetKnown = false;
         return;
-    }
-    for (uint32_t a = 0; a < atomCount; ++a) {
-        TruthValue v = I.values[a];
-        // Aggregate atoms follow from their elements, all decided here.
-        if (v == TV_UNDEFINED && !isAggregateAtom[a]) {
-            assign(I, a, TV_FALSE);
-            if (!Propagate(I)) {
-                unfoundedSetKnown = false;
-                return;
-            }
-        } else if (v == TV_MUST_BE_TRUE) {
-            unfoundedSetKnown = false;
-            return;
-        }
     }
     if ((flags & FLAG_MODEL_CHECK) && !checkAtomList.empty() &&
         !((flags & FLAG_GUS) && (flags & FLAG_HCF))) {

@@ -12,13 +12,13 @@ bool MODEL_GENERATOR::ComputeWellFounded(GINTERPRET& I)
     for (unsigned c = 0; c < components.count(); ++c)
         if (gusComponent[c]) pushComponent(c);
 
-    // Atoms without any rule are false. One that occurs nowhere else needs
-    // no propagation at all.
+    // Atoms without any rule are false. One that occurs nowhere else, not
+    // even as an element of an aggregate set, needs no propagation at all.
     for (uint32_t a = 0; a < atomCount; ++a) {
         if (potentiallySupportingRules[a] != 0 || isAggregateAtom[a] || I.values[a] != TV_UNDEFINED) continue;
         if (posBodyOccurrences.empty(a) && negBodyOccurrences.empty(a) && posConstraintOccurrences.empty(a) &&
             negConstraintOccurrences.empty(a) && posWeakOccurrences.empty(a) && negWeakOccurrences.empty(a) &&
-            headOccurrences.empty(a)) {
+            headOccurrences.empty(a) && aggregateOccurrenceStart[a] == aggregateOccurrenceStart[a + 1]) {
             if (I.recordChanges) I.changes.emplace_back(static_cast<int>(a), I.values[a]);
             I.values[a] = TV_FALSE;
         } else {

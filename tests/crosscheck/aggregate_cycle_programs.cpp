@@ -2,38 +2,51 @@
 // small gadgets over a random graph e/2 and weights w/2: saturation whose
 // trigger is an aggregate over the guessed atoms, disjunctive guesses
 // whose atoms are also derived through recursive aggregates over each
-// other, and disjunctive rules with a recursive aggregate in the body.
-// Gadgets may aggregate over the atoms of the gadget before them.
+// other, disjunctive rules with a recursive aggregate in the body, and head
+// cycles started by a guess. Gadgets may aggregate over the atoms of the
+// gadget before them. Outside the cycles, rules, constraints and weak
+// constraints hold aggregates of any function and guard form over them.
 #include "aggregate_cycle_programs.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "aggregate_literals.h"
+
 namespace {
 
 class AGGREGATE_CYCLE_PROGRAM {
 public:
-    AGGREGATE_CYCLE_PROGRAM(uint64_t seed, int scale) : rng(seed), domain(3 + pick(0, 2) + (scale - 1) * 2) {}
+    AGGREGATE_CYCLE_PROGRAM(uint64_t seed, int scale) : rng(seed), writer(rng), domain(3 + pick(0, 2) + (scale - 1) * 2) {}
 
     std::string generate()
     {
         for (int x = 0; x < domain; ++x) {
             add("dom(" + str(x) + ").");
-            add("w(" + str(x) + "," + str(pick(0, 3)) + ").");
+            text += writer.weightFacts(x, 3);
             for (int y = 0; y < domain; ++y)
                 if (chance(0.35)) add("e(" + str(x) + "," + str(y) + ").");
         }
         int gadgets = pick(1, 3);
         for (int i = 0; i < gadgets; ++i) {
-            switch (pick(0, 2)) {
+            switch (pick(0, 3)) {
             case 0: saturation(i); break;
             case 1: disjunctiveLoop(i); break;
-            default: aggregateInDisjunction(i); break;
+            case 2: aggregateInDisjunction(i); break;
+            default: guardedCycle(i); break;
             }
         }
-        int constraints = pick(0, 2);
-        for (int i = 0; i < constraints; ++i) add(":- " + std::string(chance(0.5) ? "not " : "") + aggregate(any(), "", false) + ".");
+        int outsideRules = pick(0, 2);
+        for (int i = 0; i < outsideRules; ++i) outside(i);
+        int constraints = pick(0, 1);
+        for (int i = 0; i < constraints; ++i) {
+            if (chance(0.5)) add(":- " + std::string(chance(0.5) ? "not " : "") + aggregate(any(), "", false) + ".");
+            else add(":- " + anyAggregate("") + ".");
+        }
+        if (chance(0.3))
+            text += writer.weakConstraints([&](const std::string& v) { return anyAggregate(v); },
+                                           [&](const std::string& v) { return any() + "(" + v + ")"; }, "X");
         return text;
     }
 
@@ -45,21 +58,24 @@ private:
     const std::string& any() { return unary[pick(0, static_cast<int>(unary.size()) - 1)]; }
 
     // A monotone aggregate over pred(Y), joined with e(Y, global) when a
-    // global variable is given; negated now and then when allowed.
+    // global variable is given; when allowed, now and then negated or
+    // anti-monotone instead.
     std::string aggregate(const std::string& pred, const std::string& global, bool mayNegate)
     {
         std::string cond = pred + "(Y)";
         if (!global.empty() && chance(0.6)) cond += ", e(Y," + global + ")";
-        int count = domain / 2 + 1, weight = 2 * domain;
-        std::string a;
-        switch (pick(0, 4)) {
-        case 0:
-        case 1: a = "#count{Y : " + cond + "} >= " + str(pick(1, count)); break;
-        case 2: a = "#sum{V,Y : " + cond + ", w(Y,V)} " + (chance(0.5) ? ">= " : "> ") + str(pick(1, weight)); break;
-        case 3: a = "#max{V : " + cond + ", w(Y,V)} >= " + str(pick(1, 3)); break;
-        default: a = "#min{V : " + cond + ", w(Y,V)} <= " + str(pick(0, 2)); break;
-        }
-        return (mayNegate && chance(0.15) ? "not " : "") + a;
+        if (mayNegate && chance(0.15)) return writer.literal("Y", cond, domain, AS_ANTIMONOTONE);
+        return writer.literal("Y", cond, domain, AS_MONOTONE, mayNegate ? 0.15 : 0);
+    }
+
+    // Any aggregate over the atoms defined so far, for statements outside
+    // every cycle: elements may hold negative literals too.
+    std::string anyAggregate(const std::string& global)
+    {
+        std::string cond = any() + "(Y)";
+        if (!global.empty() && chance(0.5)) cond += ", e(Y," + global + ")";
+        if (chance(0.3)) cond += ", not " + any() + "(Y)";
+        return writer.literal("Y", cond, domain, AS_ANY, 0.3);
     }
 
     // The set an aggregate of gadget i ranges over: its own atoms, or now
@@ -112,26 +128,46 @@ private:
         unary.push_back(t);
     }
 
+    // A head cycle s(X), t(X) started by a disjunction under a guess by
+    // strong negation or through an even loop: with the guess false the
+    // cycle's atoms are simply false.
+    void guardedCycle(int i)
+    {
+        std::string g = "g" + str(i), s = "s" + str(i), t = "t" + str(i);
+        std::string other = chance(0.5) ? "-" + g : "n" + g;
+        add(g + "(X) :- dom(X), not " + other + "(X).\n" + other + "(X) :- dom(X), not " + g + "(X).");
+        unary.push_back(other);
+        add(s + "(X) | " + t + "(X) :- " + g + "(X).");
+        add(s + "(X) :- " + t + "(X).");
+        add(t + "(X) :- " + s + "(X).");
+        unary.push_back(s);
+        unary.push_back(t);
+    }
+
+    // A rule outside every cycle over any aggregate of what is defined so
+    // far; required now and then by a constraint.
+    void outside(int i)
+    {
+        std::string o = "o" + str(i);
+        if (chance(0.5)) {
+            add(o + " :- " + anyAggregate("") + ".");
+            if (chance(0.4)) add(":- " + std::string(chance(0.3) ? "" : "not ") + o + ".");
+        } else {
+            add(o + "(X) :- dom(X), " + anyAggregate("X") + ".");
+            if (chance(0.4)) add(":- " + any() + "(X), not " + o + "(X).");
+        }
+    }
+
     std::mt19937_64 rng;
+    AGGREGATE_WRITER writer;
     int domain;
     std::string text;
     std::vector<std::string> unary;  // the unary predicates defined so far
 };
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to)
-{
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-    return s;
-}
-
 }  // namespace
 
 GENERATED_PROGRAM generateAggregateCycleProgram(uint64_t seed, int scale)
 {
-    std::string text = AGGREGATE_CYCLE_PROGRAM(seed, scale < 1 ? 1 : scale).generate();
-    GENERATED_PROGRAM p;
-    p.ours = replaceAll(text, " | ", " v ");
-    p.peer = replaceAll(text, " | ", " ; ");
-    p.classes = 0;
-    return p;
+    return bothSyntaxes(AGGREGATE_CYCLE_PROGRAM(seed, scale < 1 ? 1 : scale).generate());
 }

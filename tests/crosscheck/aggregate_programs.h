@@ -1,8 +1,9 @@
-// Random programs with aggregate literals for the cross-check: a guessed
-// subset of a small domain, #count, #sum, #min and #max literals over it in
-// every guard form (both guards, one strict or inclusive guard, equality,
-// assignment, negated), in rules over lower strata, in constraints, and in
-// monotone recursive rules, where both solvers' semantics agree.
+// Random programs with aggregate literals for the cross-check: guesses by
+// disjunction, negation and strong negation, a head cycle, and #count,
+// #sum, #times, #min and #max literals over them in every guard form
+// (also negated, with negative literals inside their elements) in rules
+// outside the cycles, constraints and weak constraints, and in monotone
+// recursive rules, where both solvers' semantics agree.
 #pragma once
 
 #include <cstdint>

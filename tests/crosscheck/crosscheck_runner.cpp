@@ -5,11 +5,14 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries]
+//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
 //        [--engine alternate|cdcl|lookahead|compare]
 // The search classes (search, headcycle, nonground, companies, qbf,
 // minimal, classics, aggcycles) also require every answer set to be printed once.
+// Programs with weak constraints are compared by their optimal answer sets;
+// for the others the aggregate classes also check -n=1, -brave or
+// -cautious, by seed.
 // Options separated by "|" are taken in turn, one set per seed.
 // Exit status: 0 all agreed, 1 some disagreed, 77 the peer is missing.
 #include <sys/stat.h>
@@ -28,8 +31,10 @@
 #include "program_generator.h"
 #include "aggregate_cycle_programs.h"
 #include "aggregate_programs.h"
+#include "diag_crosscheck.h"
 #include "peer_process.h"
 #include "query_crosscheck.h"
+#include "reasoning_modes.h"
 #include "search_programs.h"
 #include "weak_crosscheck.h"
 
@@ -54,7 +59,8 @@ size_t parseOurs(const std::string& out, std::set<ANSWER_SET>& sets)
 }
 
 // The peer's output: "Answer: k" followed by a line of blank-separated
-// atoms; "UNSATISFIABLE" for none.
+// atoms; "UNSATISFIABLE" for none. With weak constraints the peer prints
+// only the optimal answer sets and ends with "OPTIMUM FOUND".
 bool parsePeer(const std::string& out, std::set<ANSWER_SET>& sets, size_t& answers)
 {
     std::istringstream in(out);
@@ -68,7 +74,7 @@ bool parsePeer(const std::string& out, std::set<ANSWER_SET>& sets, size_t& answe
             sets.insert(splitAtoms(atoms, ' '));
             ++answers;
         }
-        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
+        if (line == "SATISFIABLE" || line == "UNSATISFIABLE" || line == "OPTIMUM FOUND") complete = true;
     }
     return complete;
 }
@@ -153,6 +159,8 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "diagnosis" && !kelto.empty())
+        return runDiagCrosscheck(DIAG_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout});
     if (classNames == "queries" && !kelto.empty())
         return runQueryCrosscheck(QUERY_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
     bool aggregates = classNames == "aggregates";
@@ -161,7 +169,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                      " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
@@ -175,9 +183,10 @@ int main(int argc, char** argv)
     char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     if (!dir) return 2;
-    std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp";
+    std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp", mode = std::string(dir) + "/mode.lp";
+    bool aggregateClass = aggregates || search == generateAggregateCycleProgram;
     std::string limit = "timeout " + std::to_string(timeout) + " ";
-    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0;
+    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0, peerFaults = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
         GENERATED_PROGRAM program = aggregates ? generateAggregateProgram(seed, static_cast<int>(scale))
                                     : search   ? search(seed, static_cast<int>(scale))
@@ -186,6 +195,9 @@ int main(int argc, char** argv)
         write(peer, program.peer);
         // Programs with a huge number of answer sets check nothing more
         // than smaller ones and take long: they are skipped.
+        // With weak constraints only the optimal answer sets are compared.
+        std::string models = program.optimize ? "--opt-mode=optN --quiet=1 -n 0"
+                                              : "-n " + std::to_string(MAX_ANSWER_SETS + 1);
         std::set<ANSWER_SET> x, y;
         size_t peerAnswers = 0;
         bool peerDone;
@@ -197,7 +209,7 @@ int main(int argc, char** argv)
             peerAnswers = parseOurs(b.output, y);
             peerDone = b.status == 0;
         } else {
-            b = run(limit + clingo + " -n " + std::to_string(MAX_ANSWER_SETS + 1) + " --verbose=1 " + peer + " 2>&1");
+            b = run(limit + clingo + " " + models + " --verbose=1 " + peer + " 2>&1");
             peerDone = parsePeer(b.output, y, peerAnswers);
         }
         if (peerAnswers > MAX_ANSWER_SETS) {
@@ -209,7 +221,31 @@ int main(int argc, char** argv)
         // The search classes print no hidden atoms: an answer set printed
         // twice was found twice.
         bool once = !search || printed == x.size();
-        if (a.status == 0 && peerDone && x == y && once) {
+        // The peer's equivalence preprocessing loses answer sets on a few
+        // aggregate programs (it then answers differently with --eq=0, and
+        // adding an integrity constraint can bring an answer set back):
+        // where that run agrees with ours, the peer has contradicted itself.
+        if (EngineMode != "compare" && a.status == 0 && peerDone && x != y && once) {
+            std::set<ANSWER_SET> z;
+            size_t answers = 0;
+            RUN c = run(limit + clingo + " " + models + " --eq=0 --verbose=1 " + peer + " 2>&1");
+            if (parsePeer(c.output, z, answers) && z == x) {
+                ++peerFaults;
+                std::string base = failures + "/peer_seed_" + std::to_string(seed);
+                write(base + ".clingo.lp", program.peer);
+                std::cout << "seed " << seed << ": the peer answers otherwise with --eq=0, as we do; kept as " << base
+                          << ".clingo.lp" << std::endl;
+                y = z;
+            }
+        }
+        bool agreed = a.status == 0 && peerDone && x == y && once;
+        // The aggregate classes also ask for one answer set or a query
+        // verdict, once the answer sets are known.
+        std::string problem, modeLog;
+        if (agreed && aggregateClass && !program.optimize)
+            problem = checkReasoningMode(limit + kelto + " -silent " + seedOptions, mode, program.ours, y,
+                                         seed, modeLog);
+        if (agreed && problem.empty()) {
             ++passed;
             empty += x.empty();
             continue;
@@ -218,16 +254,17 @@ int main(int argc, char** argv)
         std::string base = failures + "/seed_" + std::to_string(seed);
         write(base + ".lp", program.ours);
         write(base + ".clingo.lp", program.peer);
-        write(base + ".txt", "ours (status " + std::to_string(a.status) + "):\n" + a.output + "\nparsed:\n" + show(x) +
-                                 "\npeer (status " + std::to_string(b.status) + "):\n" + b.output +
-                                 "\nparsed:\n" + show(y));
-        std::cout << "seed " << seed << ": answer sets differ, kept as " << base << ".lp" << std::endl;
+        write(base + ".txt", problem + (problem.empty() ? "" : "\n" + modeLog + "\n") + "ours (status " +
+                                 std::to_string(a.status) + "):\n" + a.output + "\nparsed:\n" + show(x) + "\npeer (status " +
+                                 std::to_string(b.status) + "):\n" + b.output + "\nparsed:\n" + show(y));
+        std::cout << "seed " << seed << ": " << (problem.empty() ? "answer sets differ" : problem) << ", kept as " << base
+                  << ".lp" << std::endl;
     }
-    std::remove(ours.c_str());
-    std::remove(peer.c_str());
+    for (const std::string& file : {ours, peer, mode}) std::remove(file.c_str());
     rmdir(dir);
     if (skipped) std::cout << "(" << skipped << " programs with more than " << MAX_ANSWER_SETS << " answer sets skipped)" << std::endl;
     if (empty) std::cout << "(" << empty << " of the programs have no answer set)" << std::endl;
+    if (peerFaults) std::cout << "(" << peerFaults << " programs on which the peer contradicted itself)" << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed ? 1 : 0;
 }

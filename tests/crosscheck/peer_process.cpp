@@ -1,10 +1,14 @@
 // Child processes and atom lists for the cross-checks; see peer_process.h.
 #include "peer_process.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <vector>
 
 RUN run(const std::string& command)
@@ -41,6 +45,36 @@ ANSWER_SET splitAtoms(const std::string& text, char separator)
     if (!current.empty()) atoms.push_back(current);
     std::sort(atoms.begin(), atoms.end());
     return atoms;
+}
+
+std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)
+{
+    std::vector<ANSWER_SET> answers;
+    std::istringstream in(out);
+    std::string line;
+    complete = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Answer:", 0) == 0) {
+            std::string atoms;
+            std::getline(in, atoms);
+            answers.push_back(splitAtoms(atoms, ' '));
+        }
+        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
+    }
+    return answers;
+}
+
+int prepareCrosscheck(const std::string& clingo, const std::string& failures, std::string& dir)
+{
+    if (run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
+        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
+        return 77;
+    }
+    mkdir(failures.c_str(), 0755);
+    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
+    if (!mkdtemp(dirTemplate)) return 2;
+    dir = dirTemplate;
+    return 0;
 }
 
 std::string optionsFor(const std::string& options, unsigned long seed)

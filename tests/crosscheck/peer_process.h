@@ -19,6 +19,15 @@ RUN run(const std::string& command);
 // ' ') into sorted atoms, never inside parentheses or quotes.
 ANSWER_SET splitAtoms(const std::string& text, char separator);
 
+// The answers of the peer run with --verbose=1, in order; `complete` when
+// it reported the end (SATISFIABLE or UNSATISFIABLE).
+std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete);
+
+// Start of a cross-check class: 77 (with a message) when the peer is
+// missing, 2 when no work folder can be made, else 0 with the failures
+// folder made and `dir` a fresh work folder under /tmp.
+int prepareCrosscheck(const std::string& clingo, const std::string& failures, std::string& dir);
+
 // "A|B|C": the options of the seed's turn ("" when none were given),
 // with the search engine of the seed's turn (see EngineMode).
 std::string optionsFor(const std::string& options, unsigned long seed);

@@ -30,6 +30,7 @@ struct GENERATED_PROGRAM {
     std::string ours;    // our syntax
     std::string peer;    // the peer solver's syntax
     unsigned classes;    // classes the program actually uses
+    bool optimize = false;  // has weak constraints: the optimal answer sets are compared
 };
 
 class PROGRAM_GENERATOR {

@@ -21,24 +21,6 @@
 
 namespace {
 
-// The peer's answers, in order; `complete` when it reported the end.
-std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)
-{
-    std::vector<ANSWER_SET> answers;
-    std::istringstream in(out);
-    std::string line;
-    complete = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("Answer:", 0) == 0) {
-            std::string atoms;
-            std::getline(in, atoms);
-            answers.push_back(splitAtoms(atoms, ' '));
-        }
-        if (line == "SATISFIABLE" || line == "UNSATISFIABLE") complete = true;
-    }
-    return answers;
-}
-
 std::vector<std::string> lines(const std::string& out)
 {
     std::vector<std::string> result;
@@ -60,15 +42,9 @@ std::string joined(const std::vector<std::string>& items)
 
 int runQueryCrosscheck(const QUERY_CHECK_CONFIG& config)
 {
-    if (run("command -v " + config.clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
-        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
-        return 77;
-    }
-    mkdir(config.failures.c_str(), 0755);
-    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir) return 2;
-    std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp";
+    std::string dir;
+    if (int status = prepareCrosscheck(config.clingo, config.failures, dir)) return status;
+    std::string ours = dir + "/ours.lp", peer = dir + "/peer.lp";
     std::string limit = "timeout " + std::to_string(config.timeout) + " ";
     unsigned long passed = 0, failed = 0;
     for (unsigned long seed = config.first; seed < config.first + config.seeds; ++seed) {
@@ -141,7 +117,7 @@ int runQueryCrosscheck(const QUERY_CHECK_CONFIG& config)
     }
     std::remove(ours.c_str());
     std::remove(peer.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
+#include "frontends/diagnosis.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -44,6 +45,8 @@ void ResetProcessState()
     StabilityCheck = nullptr;
     QueryAnswered = false;
     QueryI.reset();
+    ResetDiagnosisInput();
+    ResetDiagnosis();
     for (TIMER& t : timer) t.reset();
 }
 
