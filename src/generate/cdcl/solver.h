@@ -79,6 +79,9 @@ public:
 
     SolverCounters counters;
     const std::vector<Lit>& trailLits() const { return trail; }
+    // When set, every learned clause is appended here as it is learned (for
+    // tests and tracing; each must follow from the clauses given).
+    std::vector<std::vector<Lit>>* learnedLog = nullptr;
 
 private:
     // Clause memory: [size, lbd << 2 | deleted << 1 | learned, activity, literals...].
