@@ -23,7 +23,11 @@ test: deps
 SEEDS ?= 1000
 CLASSES ?= stratified
 crosscheck: build
+ifeq ($(CLASSES),planning)
+	./$(BUILD_DIR)/tests/crosscheck/plan_crosscheck --kelto ./$(BUILD_DIR)/kelto --seeds $(SEEDS) --failures tests/crosscheck/failures
+else
 	./$(BUILD_DIR)/tests/crosscheck/crosscheck_runner --kelto ./$(BUILD_DIR)/kelto --seeds $(SEEDS) --classes $(CLASSES) --failures tests/crosscheck/failures
+endif
 
 deps:
 	@sh tools/test-deps.sh

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs what the tests need (GoogleTest, and clingo as the cross-check
-# oracle) when it is missing and we may install; otherwise says which tests
-# will be skipped.
+# Installs what the tests need (GoogleTest, and clingo and sqlite3 as the
+# cross-check oracles) when it is missing and we may install; otherwise
+# says which tests will be skipped.
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 command -v clingo > /dev/null 2>&1 || missing="$missing gringo"
+command -v sqlite3 > /dev/null 2>&1 || missing="$missing sqlite3"
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null 2>&1; then
@@ -16,5 +17,6 @@ if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null 2>&1; then
 else
     case "$missing" in *libgtest-dev*) echo "GoogleTest not found: unit tests are skipped (apt-get install libgtest-dev).";; esac
     case "$missing" in *gringo*) echo "clingo not found: cross-checks are skipped (apt-get install gringo).";; esac
+    case "$missing" in *sqlite3*) echo "sqlite3 not found: the SQL cross-check is skipped (apt-get install sqlite3).";; esac
 fi
 exit 0

@@ -12,6 +12,8 @@
 #include "base/options.h"
 #include "driver/frontend_support.h"
 #include "frontends/diag_input.h"
+#include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "parser/parser.h"
 
 namespace {
@@ -36,12 +38,12 @@ void readWithParserFor(const std::string& name, std::istream& in)
         if (OptionFrontend != FRONTEND_SQL) {
             TerminateWithError("SQL frontend not selected.");
         }
-        FrontendNotSupported("the SQL front end");
+        ReadSQLInput(in);
     } else if (isSuffix(text, ".plan")) {
         if (!isPlanningFrontend(OptionFrontend)) {
             TerminateWithError("No planning frontend selected.");
         }
-        FrontendNotSupported("the planning front end");
+        ReadPlanFile(in);
     } else {
         ParseMainInput(in);
     }

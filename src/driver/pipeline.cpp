@@ -32,6 +32,8 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -114,10 +116,17 @@ void selectModelCallback()
         ModelCallback = DiagCallback;
         break;
     case FRONTEND_SQL:
-        FrontendNotSupported("the SQL front end");
+        ModelCallback = SQLModelCallback;
+        CallbackAfterParsing = SQLCallbackAfterParsing;
+        CallbackAfterGrounding = SQLCallbackAfterGrounding;
+        break;
     case FRONTEND_PLANNING_C:
     case FRONTEND_PLANNING_K:
-        FrontendNotSupported("the planning front end");
+        CallbackAfterParsing = PlanCallbackAfterParsing;
+        CallbackAfterGrounding = PlanCallbackAfterGrounding;
+        ModelCallback = PlanCallback;
+        CheckCallback = PlanCallbackCheck;
+        break;
     }
     if (CallbackAfterParsing) CallbackAfterParsing();
 }

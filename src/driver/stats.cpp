@@ -3,6 +3,7 @@
 // estimated by the tallies) and of the actual one; at the end, the search
 // counters and the timers of the phases and of the model generator.
 #include "driver/stats.h"
+#include "frontends/plan.h"
 
 #include <cmath>
 #include <iomanip>
@@ -191,6 +192,8 @@ void PrintFinalStatistics(const MODEL_GENERATOR* generator, std::ostream& out)
         out << " Depgraph                 : " << timer[TIMER_DEPGRAPH] << '\n'
             << " Postprocessing           : " << timer[TIMER_POSTPROCESSING] << '\n'
             << " Constraints              : " << timer[TIMER_CONSTRAINTS] << '\n';
+        if (generator && OptionFrontend == FRONTEND_PLANNING_K && (FPlan & 1))
+            out << "Plan sec.checks/cache hits: " << planCheckCounter << '/' << planCacheHit << '\n';
     }
     if (generator) generator->printTimers(out);
     else MODEL_GENERATOR::printIdleTimers(out, OptionModelCheck, OptionStatsLevel);

@@ -7,9 +7,10 @@
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
-//        [--engine alternate|cdcl|lookahead|compare]
+//        [--engine alternate|cdcl|lookahead|compare] [--sqlite PATH]
 // The search classes (search, headcycle, nonground, companies, qbf,
 // minimal, classics, aggcycles) also require every answer set to be printed once.
+// The sql class compares the rows of random SQL queries with sqlite3's.
 // Programs with weak constraints are compared by their optimal answer sets;
 // for the others the aggregate classes also check -n=1, -brave or
 // -cautious, by seed.
@@ -36,6 +37,7 @@
 #include "query_crosscheck.h"
 #include "reasoning_modes.h"
 #include "search_programs.h"
+#include "sql_crosscheck.h"
 #include "weak_crosscheck.h"
 
 namespace {
@@ -138,12 +140,13 @@ SEARCH_GENERATOR searchClass(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::string kelto, clingo = "clingo", failures = "crosscheck-failures", classNames = "stratified", options;
+    std::string kelto, clingo = "clingo", sqlite = "sqlite3", failures = "crosscheck-failures", classNames = "stratified", options;
     unsigned long seeds = 300, first = 1, timeout = 20, scale = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--kelto") kelto = value;
         else if (option == "--clingo") clingo = value;
+        else if (option == "--sqlite") sqlite = value;
         else if (option == "--seeds") seeds = std::stoul(value);
         else if (option == "--first") first = std::stoul(value);
         else if (option == "--classes") classNames = value;
@@ -159,6 +162,8 @@ int main(int argc, char** argv)
     }
     if (classNames == "weak" && !kelto.empty())
         return runWeakCrosscheck(WEAK_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "sql" && !kelto.empty())
+        return runSqlCrosscheck(SQL_CHECK_CONFIG{kelto, sqlite, failures, seeds, first, timeout});
     if (classNames == "diagnosis" && !kelto.empty())
         return runDiagCrosscheck(DIAG_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout});
     if (classNames == "queries" && !kelto.empty())
@@ -169,7 +174,7 @@ int main(int argc, char** argv)
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis|sql]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                      " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;

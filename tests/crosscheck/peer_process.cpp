@@ -24,6 +24,21 @@ RUN run(const std::string& command)
     return r;
 }
 
+bool toolAvailable(const std::string& tool, const std::string& missing)
+{
+    if (run("command -v " + tool + " > /dev/null 2>&1 && echo yes").output.find("yes") != std::string::npos) return true;
+    std::cout << missing << std::endl;
+    return false;
+}
+
+std::string checkFolders(const std::string& failures)
+{
+    mkdir(failures.c_str(), 0755);
+    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    return dir ? dir : "";
+}
+
 ANSWER_SET splitAtoms(const std::string& text, char separator)
 {
     ANSWER_SET atoms;
@@ -66,15 +81,9 @@ std::vector<ANSWER_SET> peerAnswers(const std::string& out, bool& complete)
 
 int prepareCrosscheck(const std::string& clingo, const std::string& failures, std::string& dir)
 {
-    if (run("command -v " + clingo + " > /dev/null 2>&1 && echo yes").output.find("yes") == std::string::npos) {
-        std::cout << "clingo not found: cross-check skipped (apt-get install gringo)." << std::endl;
-        return 77;
-    }
-    mkdir(failures.c_str(), 0755);
-    char dirTemplate[] = "/tmp/crosscheck.XXXXXX";
-    if (!mkdtemp(dirTemplate)) return 2;
-    dir = dirTemplate;
-    return 0;
+    if (!toolAvailable(clingo, "clingo not found: cross-check skipped (apt-get install gringo).")) return 77;
+    dir = checkFolders(failures);
+    return dir.empty() ? 2 : 0;
 }
 
 std::string optionsFor(const std::string& options, unsigned long seed)

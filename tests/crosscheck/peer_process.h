@@ -15,6 +15,13 @@ struct RUN {
 // Runs `command` through the shell and collects its standard output.
 RUN run(const std::string& command);
 
+// True when `tool` can be run; otherwise prints `missing` (which says
+// what is skipped), and the check ends with status 77.
+bool toolAvailable(const std::string& tool, const std::string& missing);
+// A fresh folder for one check's files, the failures folder made too;
+// empty when it cannot be made.
+std::string checkFolders(const std::string& failures);
+
 // Splits "a, b(1,2), -c" (separator ',') or "a b(1,2) -c" (separator
 // ' ') into sorted atoms, never inside parentheses or quotes.
 ANSWER_SET splitAtoms(const std::string& text, char separator);

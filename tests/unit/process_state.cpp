@@ -15,6 +15,8 @@
 #include "driver/callbacks.h"
 #include "driver/pipeline.h"
 #include "frontends/diagnosis.h"
+#include "frontends/plan.h"
+#include "frontends/sql.h"
 #include "generate/stability_hook.h"
 #include "parser/parser.h"
 
@@ -47,7 +49,9 @@ void ResetProcessState()
     QueryI.reset();
     ResetDiagnosisInput();
     ResetDiagnosis();
+    ResetSQLFrontend();
     for (TIMER& t : timer) t.reset();
+    ResetPlanning();
 }
 
 namespace {
