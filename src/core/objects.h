@@ -41,8 +41,9 @@ std::vector<unsigned>* newOIDindex(std::vector<unsigned>* list, const char* name
 
 // Name of the complementary predicate: "-p" for "p", "p" for "-p".
 std::string compl_predname(const std::string& name);
-// Records `atom` as defeasible in every ancestor (through `parents`) that
-// has an equal fact or rule head.
+// Records as defeasible, in every ancestor reached through `parents`, each
+// fact and rule head that unifies with `atom` (the complement of an atom a
+// more specific object concludes).
 void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents);
 
 // Forgets every object and flag (for tests); the default object must be

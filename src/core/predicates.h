@@ -26,6 +26,8 @@ public:
 
     const std::string& getName(unsigned p) const { return names.text(p); }
     unsigned getArity(unsigned p) const { return arities[p]; }
+    // For rewritings that add an argument to every atom of a predicate.
+    void setArity(unsigned p, unsigned arity) { arities[p] = arity; }
     TYPE getType(unsigned p) const { return types[p]; }
     void setType(unsigned p, TYPE t) { types[p] = t; }
     bool isInternal(unsigned p) const { return internal[p]; }

@@ -10,7 +10,6 @@
 
 #include "base/messages.h"
 #include "base/options.h"
-#include "driver/frontend_support.h"
 #include "frontends/diag_input.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"

@@ -24,7 +24,6 @@
 #include "driver/callbacks.h"
 #include "driver/consistency.h"
 #include "driver/debug_print.h"
-#include "driver/frontend_support.h"
 #include "driver/input_files.h"
 #include "driver/option_table.h"
 #include "driver/output.h"
@@ -32,6 +31,7 @@
 #include "driver/query.h"
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
+#include "frontends/inheritance.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
@@ -143,7 +143,7 @@ void prepareQuery()
 
 void rewriteObjects()
 {
-    if (ObjectsExist) FrontendNotSupported("the object notation");
+    if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
 void reportIgnoredImportExport()

@@ -29,16 +29,6 @@ void moveFactsToRules(unsigned predicate)
     EDB.clearSlot(predicate);
 }
 
-// A predicate defined by a rule is an IDB predicate from now on.
-void makeIDB(const ATOM& atom)
-{
-    unsigned p = atom.getIndex();
-    PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(p);
-    if (type == PREDICATE_NAMES::IDB) return;
-    ATOM::Predicates.setType(p, PREDICATE_NAMES::IDB);
-    if (type != PREDICATE_NAMES::UNDEF) moveFactsToRules(p);
-}
-
 // A more specific object contradicting p(...) makes the parents' p(...)
 // defeasible.
 void markDefeasible(const OID& object, const ATOM& atom)
@@ -52,7 +42,7 @@ void storeRule(RULE& rule)
 {
     OID& object = currentObject();
     if (rule.head.size() >= 2 || rule.hasBody()) {
-        for (const ATOM& atom : rule.head) makeIDB(atom);
+        for (const ATOM& atom : rule.head) makeIDB(atom.getIndex());
         if (LocalVariables.count > 0) IsIDBGround = false;
         object.rules->push_back(rule);
         for (const ATOM& atom : rule.head) markDefeasible(object, atom);
@@ -68,14 +58,24 @@ void storeRule(RULE& rule)
         object.facts->add(fact);
         break;
     default:
+        // A fact of a rule-defined predicate is a rule of its object: an
+        // object's fact may be overridden like its rules.
         ATOM::Predicates.setType(p, PREDICATE_NAMES::IDB);
-        IDB.push_back(rule);
+        object.rules->push_back(rule);
         break;
     }
     markDefeasible(object, fact);
 }
 
 }  // namespace
+
+void makeIDB(unsigned predicate)
+{
+    PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
+    if (type == PREDICATE_NAMES::IDB) return;
+    ATOM::Predicates.setType(predicate, PREDICATE_NAMES::IDB);
+    if (type != PREDICATE_NAMES::UNDEF) moveFactsToRules(predicate);
+}
 
 void newRule(RULE& rule)
 {

@@ -11,6 +11,9 @@
 // Facts go to the current object's facts (EDB by default), real rules to
 // its rules (IDB). A predicate that gets a rule has its facts moved to IDB.
 void newRule(RULE& rule);
+// A predicate defined by a rule is an IDB predicate from now on: its facts
+// in EDB move to IDB as bodiless rules.
+void makeIDB(unsigned predicate);
 void newConstraint(CONJUNCTION& body);
 // weightAndLevel is null when the statement's weight format was rejected.
 void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAndLevel);

@@ -5,7 +5,7 @@
 // under the failures folder with both outputs.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
-//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis]
+//        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis|sql|objects]
 //        [--failures DIR] [--timeout SEC] [--options "KELTO OPTIONS[|...]"] [--scale N]
 //        [--engine alternate|cdcl|lookahead|compare] [--sqlite PATH]
 // The search classes (search, headcycle, nonground, companies, qbf,
@@ -33,6 +33,7 @@
 #include "aggregate_cycle_programs.h"
 #include "aggregate_programs.h"
 #include "diag_crosscheck.h"
+#include "object_crosscheck.h"
 #include "peer_process.h"
 #include "query_crosscheck.h"
 #include "reasoning_modes.h"
@@ -168,13 +169,15 @@ int main(int argc, char** argv)
         return runDiagCrosscheck(DIAG_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout});
     if (classNames == "queries" && !kelto.empty())
         return runQueryCrosscheck(QUERY_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout, scale});
+    if (classNames == "objects" && !kelto.empty())
+        return runObjectCrosscheck(OBJECT_CHECK_CONFIG{kelto, clingo, failures, options, seeds, first, timeout});
     bool aggregates = classNames == "aggregates";
     SEARCH_GENERATOR search = searchClass(classNames);
     unsigned classes = aggregates || search ? PC_ALL : parseProgramClasses(classNames);
     if (kelto.empty() || !classes) {
         std::cerr << "usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N] [--first SEED] "
                      "[--classes joins,recursion,negation,builtins,strong,unstratified,disjunction,constraints"
-                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis|sql]"
+                     "|stratified|all|weak|aggregates|search|headcycle|nonground|companies|qbf|minimal|classics|aggcycles|queries|diagnosis|sql|objects]"
                      " [--failures DIR] [--timeout SEC] [--options \"KELTO OPTIONS[|...]\"] [--scale N]"
                      " [--engine alternate|cdcl|lookahead|compare]"
                   << std::endl;
