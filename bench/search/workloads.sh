@@ -3,9 +3,17 @@
 # and PREFIX.clingo.lp for clingo, so that both solve the same problem:
 #   queens N PREFIX                     n-queens, with variables
 #   colour NODES EDGES SEED PREFIX      3-colouring of a random graph, with variables
-#   companies COMPANIES SEED PREFIX [C] strategic companies (head cycles), with variables;
-#                                       with C, only answer sets in which company C is strategic
+#   companies COMPANIES SEED PREFIX [C [EVERY]]
+#                                       strategic companies, with variables; with C
+#                                       ("" for none), only answer sets in which company C
+#                                       is strategic; every EVERY-th company (default 3) is
+#                                       controlled by others: 1 gives head cycles
 #   qbf EXISTS FORALL TERMS SEED PREFIX ∃X∀Y over a random DNF, by saturation, variable-free
+#   minimal ATOMS CLAUSES SEED PREFIX   minimal models of random 3-clauses (positive
+#                                       literals in the head), variable-free
+#   conformant FLUENTS UNKNOWN ACTIONS HORIZON SEED PREFIX
+#                                       a plan that reaches the goal from every initial
+#                                       state, by saturation over the unknown fluents
 #   ground-queens N PREFIX              n-queens, variable-free
 #   ground-colour NODES EDGES SEED PREFIX  3-colouring, variable-free
 #   hamilton NODES SEED PREFIX          Hamiltonian cycle in a random digraph with
@@ -69,14 +77,14 @@ colour)
     } | write "$4"
     ;;
 companies)
-    # Each product has two to four producers, every third company is
+    # Each product has two to four producers, every EVERY-th company is
     # controlled by two to four others; a company that produces or
     # controls with strategic partners is strategic itself.
-    companies=$1 seed=$2 query=$4
+    companies=$1 seed=$2 query=$4 every=${5:-3}
     {
         printf 'strat(Y1) V strat(Y2) V strat(Y3) V strat(Y4) :- produced_by(P,Y1,Y2,Y3,Y4).\n'
         printf 'strat(W) :- controlled_by(W,X1,X2,X3,X4), strat(X1), strat(X2), strat(X3), strat(X4).\n'
-        awk -v n="$companies" -v seed="$seed" "$RANDOM_AWK"'
+        awk -v n="$companies" -v every="$every" -v seed="$seed" "$RANDOM_AWK"'
         function pick4(exclude,   k, m, i, j, c) {
             m = 2 + rnd(3)
             for (i = 1; i <= m; i++) {
@@ -88,7 +96,7 @@ companies)
         }
         BEGIN {
             for (p = 0; p < 2 * n; p++) printf "produced_by(p%d,%s).\n", p, pick4(-1)
-            for (w = 0; w < n; w += 3) printf "controlled_by(c%d,%s).\n", w, pick4(w)
+            for (w = 0; w < n; w += every) printf "controlled_by(c%d,%s).\n", w, pick4(w)
         }'
         if [ -n "$query" ]; then printf ':- not strat(%s).\n' "$query"; fi
     } | write "$3"
@@ -219,8 +227,78 @@ subset)
         }'
     } | write "$3"
     ;;
+minimal)
+    # Every answer set of a positive disjunctive program is a minimal
+    # model of its rules read as clauses.
+    atoms=$1 clauses=$2 seed=$3
+    awk -v na="$atoms" -v nc="$clauses" -v seed="$seed" "$RANDOM_AWK"'
+    BEGIN {
+        for (c = 0; c < nc; c++) {
+            head = ""; body = ""
+            for (i = 1; i <= 3; i++) {
+                do { v = rnd(na); dup = 0; for (j = 1; j < i; j++) if (drawn[j] == v) dup = 1 } while (dup)
+                drawn[i] = v
+                if (rnd(2)) head = head (head == "" ? "" : " V ") "p" v
+                else body = body (body == "" ? "" : ", ") "p" v
+            }
+            if (body == "") printf "%s.\n", head
+            else printf "%s :- %s.\n", head, body
+        }
+    }' | write "$4"
+    ;;
+conformant)
+    # Actions set, reset or copy fluents; the initial value of the unknown
+    # fluents is guessed and saturated by w, so that a plan survives the
+    # minimality check only when it reaches the goal from every initial
+    # state. Inertia looks only at the plan, never at the guessed state.
+    # UNKNOWN is at least 3: the goal fluents are among them.
+    fluents=$1 unknown=$2 actions=$3 horizon=$4 seed=$5
+    {
+        max=$fluents
+        [ "$actions" -gt "$max" ] && max=$actions
+        [ "$horizon" -gt "$max" ] && max=$horizon
+        printf '#maxint = %d.\n' $((max + 1))
+        printf 'step(0..%d).\n' $((horizon - 1))
+        printf 'do(A,T) V skip(A,T) :- action(A), step(T).\n'
+        printf ':- do(A,T), do(B,T), A < B.\n'
+        printf 'h(F,0) V n(F,0) :- unknown(F).\n'
+        printf 'h(F,0) :- init(F).\n'
+        printf 'n(F,0) :- fluent(F), not unknown(F), not init(F).\n'
+        printf 'touched(F,T) :- do(A,T), sets(A,F).\n'
+        printf 'touched(F,T) :- do(A,T), resets(A,F).\n'
+        printf 'touched(F,T) :- do(A,T), copies(A,P,F).\n'
+        printf 'h(F,T1) :- do(A,T), sets(A,F), T1 = T + 1.\n'
+        printf 'n(F,T1) :- do(A,T), resets(A,F), T1 = T + 1.\n'
+        printf 'h(Q,T1) :- do(A,T), copies(A,P,Q), h(P,T), T1 = T + 1.\n'
+        printf 'n(Q,T1) :- do(A,T), copies(A,P,Q), n(P,T), T1 = T + 1.\n'
+        printf 'h(F,T1) :- h(F,T), step(T), not touched(F,T), T1 = T + 1.\n'
+        printf 'n(F,T1) :- n(F,T), step(T), not touched(F,T), T1 = T + 1.\n'
+        printf 'w :- goal(%d).\n' "$horizon"
+        printf 'h(F,0) :- w, unknown(F).\n'
+        printf 'n(F,0) :- w, unknown(F).\n'
+        printf ':- not w.\n'
+        awk -v nf="$fluents" -v nu="$unknown" -v nact="$actions" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (f = 0; f < nf; f++) {
+                printf "fluent(%d).\n", f
+                if (f < nu) printf "unknown(%d).\n", f
+                else if (rnd(2)) printf "init(%d).\n", f
+            }
+            for (a = 0; a < nact; a++) {
+                printf "action(%d).\n", a
+                k = rnd(3)
+                if (k == 0) printf "sets(%d,%d).\n", a, rnd(nf)
+                else if (k == 1) printf "resets(%d,%d).\n", a, rnd(nf)
+                else { p = rnd(nf); q = rnd(nf); if (p != q) printf "copies(%d,%d,%d).\n", a, p, q }
+            }
+            # The goal: three fluents unknown at first, all true at the horizon.
+            g1 = rnd(nu); do g2 = rnd(nu); while (g2 == g1); do g3 = rnd(nu); while (g3 == g1 || g3 == g2)
+            printf "goal(T) :- h(%d,T), h(%d,T), h(%d,T).\n", g1, g2, g3
+        }'
+    } | write "$6"
+    ;;
 *)
-    echo "usage: workloads.sh queens|colour|companies|qbf|ground-queens|ground-colour|hamilton|cover|subset ARGS... PREFIX" >&2
+    echo "usage: workloads.sh queens|colour|companies|qbf|minimal|conformant|ground-queens|ground-colour|hamilton|cover|subset ARGS... PREFIX" >&2
     exit 2
     ;;
 esac

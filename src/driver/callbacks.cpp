@@ -22,11 +22,9 @@ std::unique_ptr<GINTERPRET> QueryI;
 
 bool OutputFailed() { return std::cout.fail() || ferror(stdout); }
 
-namespace {
-
 // The ground atoms of #query, looked up again only when the atom table
 // has changed (it is frozen during a search).
-const std::vector<uint32_t>& queryAtoms()
+const std::vector<uint32_t>& QueryAtoms()
 {
     static std::vector<uint32_t> atoms;
     static unsigned knownSize = ~0u;
@@ -40,6 +38,8 @@ const std::vector<uint32_t>& queryAtoms()
     }
     return atoms;
 }
+
+namespace {
 
 void printArguments(std::ostream& out, const ATOM& atom)
 {
@@ -112,7 +112,7 @@ bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, co
     }
     if (generator->answerSetsFound == 1 || !QueryI) QueryI = std::make_unique<GINTERPRET>(TV_TRUE);
     bool exhausted = true;
-    for (uint32_t i : queryAtoms()) {
+    for (uint32_t i : QueryAtoms()) {
         if (ginterpret->values[i] <= 3) QueryI->values[i] = TV_FALSE;
         else if (QueryI->values[i] > 3) exhausted = false;
     }
@@ -142,7 +142,7 @@ std::vector<ATOM> queryAnswers(const INTERPRET& interpret, const GINTERPRET* acc
     if (predicate < interpret.trueAtoms.slots())
         for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) answers.push_back(atom);
     if (!accumulated) return answers;
-    for (uint32_t i : queryAtoms())
+    for (uint32_t i : QueryAtoms())
         if (i < accumulated->values.size() && accumulated->values[i] > 3)
             answers.push_back(GATOM::fromIndex(i).getTheRealOne());
     return answers;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "core/atomset.h"
 #include "core/ginterpret.h"
@@ -25,6 +26,10 @@ bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const
 // Non-ground: intersects the #query atoms over the answer sets, ending the
 // search once the intersection is empty.
 bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret);
+
+// The ground atoms of #query, looked up again only when the atom table
+// has changed (it is frozen during a search).
+const std::vector<uint32_t>& QueryAtoms();
 
 extern bool QueryAnswered;                  // a ground query got its witness
 extern std::unique_ptr<GINTERPRET> QueryI;  // accumulated values of a non-ground query

@@ -132,7 +132,7 @@ const std::vector<OptionEntry> Table = {
     {"-OH", EXACT, LOOKAHEAD_SET(OptionUseHeuristics = true)},
     {"-OH-", EXACT, LOOKAHEAD_SET(OptionUseHeuristics = false)},
     {"-OM-", EXACT, SET(OptionModelCheck = false)},
-    {"-OMm=", PREFIX, WITH_VALUE(OptionModelCheckMode = readUnsignedValue(value))},
+    {"-OMm=", PREFIX, LOOKAHEAD_WITH_VALUE(OptionModelCheckMode = readUnsignedValue(value))},
     {"-OPf-", EXACT, SET(OptionPartialChecksForwards = false)},
     {"-OPf", EXACT, SET(OptionPartialChecksForwards = true)},
     {"-brave", EXACT, SET(selectFrontend(FRONTEND_BRAVE))},

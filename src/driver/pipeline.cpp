@@ -5,6 +5,9 @@
 // run goes through SafeExit.
 #include "driver/pipeline.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -234,6 +237,12 @@ void printDebugProgram()
 int RunKelto(int argc, char** argv)
 {
     if (argc > 0 && argv[0]) WhoAmI = argv[0];
+    // Into a file or pipe, thousands of answer sets are written in large
+    // blocks rather than one system call per few kilobytes; a terminal
+    // keeps its line buffering.
+    // (The C library ignores the size unless it is given the buffer.)
+    static char outputBuffer[1 << 16];
+    if (!isatty(fileno(stdout))) setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     std::vector<std::string> inputFiles;
     int status = ParseCommandLine(argc, argv, inputFiles);
     if (status >= 0) return status;

@@ -47,6 +47,7 @@ class Engine;
 // What the conflict-driven engine counted, for the statistics.
 struct CDCL_COUNTERS {
     uint64_t choices = 0, conflicts = 0, restarts = 0, learned = 0, deleted = 0, loopNogoods = 0;
+    uint64_t minimalityChecks = 0, unfoundedSets = 0;  // head cycles: checks of candidates, failed ones
     uint32_t maxLevel = 0;
 };
 
@@ -73,10 +74,10 @@ public:
     MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
 
     // Whole search: well-founded model, then every answer set to the callback.
-    // Programs without head cycles go to the conflict-driven engine unless
-    // the look-ahead search was asked for.
+    // The conflict-driven engine searches unless the look-ahead search was
+    // asked for.
     void run();
-    bool useConflictDriven() const { return settings.conflictDriven && components.programIsHCF(); }
+    bool useConflictDriven() const { return settings.conflictDriven; }
     // Prints only the deterministic consequences (the well-founded model).
     void detcons();
 

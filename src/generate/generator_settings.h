@@ -3,6 +3,7 @@
 // name in tests. The generator reads no option global.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct GeneratorSettings {
     MODEL_CALLBACK modelCallback = nullptr;
     MODEL_CALLBACK checkCallback = nullptr;  // planning's check of a candidate plan
     unsigned maxModels = 0;                  // 0: all
+    // Brave or cautious reasoning over a non-ground query: the search may
+    // skip every answer set that cannot change the accumulated answer over
+    // these #query atoms.
+    enum QueryPruning : uint8_t { PRUNE_NONE, PRUNE_BRAVE, PRUNE_CAUTIOUS };
+    QueryPruning queryPruning = PRUNE_NONE;
+    std::vector<uint32_t> queryAtoms;
 
     // Checks.
     bool headCycleFree = false;            // the non-ground program is known to be head-cycle-free
@@ -33,8 +40,7 @@ struct GeneratorSettings {
     std::optional<COST> costBound;         // answer sets above it are not wanted
     std::optional<COST> initialCost;       // paid by every answer set (facts violate it)
 
-    // The engine: conflict-driven for programs without head cycles, else
-    // the look-ahead search (which programs with head cycles always get).
+    // The engine: conflict-driven, else the look-ahead search.
     bool conflictDriven = false;
 
     // Branching.

@@ -188,6 +188,8 @@ bool Solver::handleConflict()
             return false;
         }
         if (top <= backtrackLevel) {
+            // The assumptions alone conflict: no model extends them.
+            if (assuming) return false;
             // Only decisions the enumeration keeps: this subtree is done.
             backjump(top);
             if (!flipLastDecision()) return false;
@@ -197,8 +199,10 @@ bool Solver::handleConflict()
             backjump(jump);
             decayActivities();
             ++counters.learned;
+            if (learnedLog) learnedLog->push_back(learned);
             if (learned.size() == 1) {
                 assign(learned[0], REASON_NONE, 0);
+                if (assuming && jump > 0) learnedUnits.push_back(learned[0]);
             } else {
                 uint32_t c = allocateClause(learned, true, literalBlockDistance(learned));
                 learnedClauses.push_back(c);

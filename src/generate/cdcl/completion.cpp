@@ -65,8 +65,9 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
 
     std::vector<std::vector<Lit>> supports(atomCount);
     const std::vector<uint32_t>& ra = program.ruleAtoms;
-    std::vector<Lit> lits;
-    for (const FLAT_RULE& r : program.rules) {
+    std::vector<Lit> lits, sourceLits;
+    for (uint32_t rule = 0; rule < program.rules.size(); ++rule) {
+        const FLAT_RULE& r = program.rules[rule];
         for (uint32_t h = r.head; h < r.pos; ++h) {
             Var head = ra[h];
             lits.clear();
@@ -79,8 +80,17 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
             supports[head].push_back(body);
             ok = solver.addClause({negate(body), posLit(head)}) && ok;
             if (!out.cyclicAtom[head]) continue;
-            CyclicRule c{head, body, static_cast<uint32_t>(out.posAtoms.size()), 0, 0};
             uint32_t component = components.of(head);
+            Lit source = body;
+            if (!components.isHCF(component)) {
+                sourceLits.clear();
+                for (uint32_t i = r.pos; i < r.neg; ++i) sourceLits.push_back(posLit(ra[i]));
+                for (uint32_t i = r.neg; i < r.end; ++i) sourceLits.push_back(negLit(ra[i]));
+                for (uint32_t i = r.head; i < r.pos; ++i)
+                    if (components.of(ra[i]) != component) sourceLits.push_back(negLit(ra[i]));
+                source = bodies.bodyOf(sourceLits, ok);
+            }
+            CyclicRule c{head, source, rule, static_cast<uint32_t>(out.posAtoms.size()), 0, 0};
             for (uint32_t i = r.pos; i < r.neg; ++i)
                 if (out.cyclicAtom[ra[i]] && components.of(ra[i]) == component) out.posAtoms.push_back(ra[i]);
             c.posEnd = static_cast<uint32_t>(out.posAtoms.size());

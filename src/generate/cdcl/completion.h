@@ -1,6 +1,7 @@
 // The ground program as clauses: Clark's completion of the shifted program
 // (a disjunctive rule h1 v h2 :- B becomes h1 :- B, not h2 and
-// h2 :- B, not h1, exact for programs without head cycles), with a
+// h2 :- B, not h1, exact without head cycles; with them, every answer set
+// is still a model of it), with a
 // variable per distinct rule body, the constraints, and a literal per weak
 // constraint that holds exactly when its body does.
 #pragma once
@@ -15,10 +16,14 @@
 namespace cdcl {
 
 // A shifted rule whose head lies in a cyclic component: what the
-// unfounded-set check needs of it.
+// unfounded-set check needs of it. In a component with head cycles the
+// body is shifted only over the head atoms of other components: another
+// head atom of the component may belong to the unfounded set sought, and
+// the rule may then support its head from outside that set.
 struct CyclicRule {
     Var head;
-    Lit body;                    // true exactly when the shifted body holds
+    Lit body;                    // true exactly when the (shifted) body holds
+    uint32_t rule;               // in the flat program
     uint32_t posBegin, posEnd;   // its positive body atoms of the head's component, in Completion::posAtoms
     uint32_t aggregateEnd;       // [posEnd, aggregateEnd): its aggregate atoms of that component
 };

@@ -47,6 +47,15 @@ bool Engine::build()
         cost = std::make_unique<CostPropagator>(completion.weakBody, g.program.weakLevel, g.program.weakWeight,
                                                 g.initialCost.weights, g.bestCost.weights, g.optimumReached, solver);
     solver.setPropagators(unfounded.get(), aggregates.get(), cost.get());
+    // Components with head cycles need the minimality check, unless -OM-
+    // waived it.
+    if (!g.components.programIsHCF() && g.settings.modelCheck) {
+        headCycles = std::make_unique<HeadCycleCheck>(g.program, g.components, completion, g.isAggregateAtom,
+                                                      g.aggregateInfo.empty() ? AggregateInput{} : aggregateInput(),
+                                                      aggregates.get());
+        headCycles->timer = &g.modelCheckTimer;
+        solver.setHeadCycleCheck(headCycles.get());
+    }
     return ok;
 }
 
@@ -69,6 +78,28 @@ void Engine::fillModel()
     if (cost) model.cost.weights = cost->cost();
 }
 
+bool Engine::narrowQuery()
+{
+    const GeneratorSettings& s = generator.getSettings();
+    bool brave = s.queryPruning == GeneratorSettings::PRUNE_BRAVE;
+    if (!queryStarted) {
+        queryStarted = true;
+        for (uint32_t a : s.queryAtoms)
+            if (a < generator.atomCount && (brave || solver.isTrue(posLit(a)))) queryOpen.push_back(a);
+    }
+    // Brave keeps the atoms this answer set leaves false, cautious those it
+    // makes true; one of them must flip.
+    std::vector<Lit> clause;
+    size_t kept = 0;
+    for (Var a : queryOpen) {
+        if (solver.isTrue(posLit(a)) == brave) continue;
+        queryOpen[kept++] = a;
+        clause.push_back(brave ? posLit(a) : negLit(a));
+    }
+    queryOpen.resize(kept);
+    return !clause.empty() && solver.restartWithClause(std::move(clause));
+}
+
 void Engine::searchAll()
 {
     MODEL_GENERATOR& g = generator;
@@ -87,6 +118,10 @@ void Engine::searchAll()
             bool optimumKnown = g.optimumReached;
             g.foundStableModel(model);
             if (g.searchState == 1) return;
+            if (g.getSettings().queryPruning != GeneratorSettings::PRUNE_NONE && !g.optimizing) {
+                if (!narrowQuery()) return;
+                continue;
+            }
             if (!optimumKnown && cost) {
                 cost->boundChanged();
                 // Branch and bound: only strictly better answer sets from here.
@@ -131,6 +166,10 @@ void MODEL_GENERATOR::runConflictDriven()
     cdclCounters.deleted += c.deleted;
     cdclCounters.loopNogoods += c.loopNogoods;
     cdclCounters.maxLevel = std::max(cdclCounters.maxLevel, engine.maxLevel());
+    if (const cdcl::HeadCycleCheck* h = engine.headCycleCheck()) {
+        cdclCounters.minimalityChecks += h->checks;
+        cdclCounters.unfoundedSets += h->unfoundedSets;
+    }
 }
 
 void MODEL_GENERATOR::printConflictDrivenStatistics(std::ostream& out) const
@@ -145,6 +184,9 @@ void MODEL_GENERATOR::printConflictDrivenStatistics(std::ostream& out) const
         << "Restarts                  : " << cdclCounters.restarts << '\n'
         << "Learned nogoods           : " << cdclCounters.learned << '\n'
         << "Deleted nogoods           : " << cdclCounters.deleted << '\n';
+    if (settings.statsLevel > 1 && hasHeadCycles())
+        out << "Minimality checks         : " << cdclCounters.minimalityChecks << '\n'
+            << " with an unfounded set    : " << cdclCounters.unfoundedSets << '\n';
     if (settings.statsLevel > 1)
         out << "Loop nogoods              : " << cdclCounters.loopNogoods << '\n'
             << "Answer set candidates     : " << candidates << '\n'

@@ -3,6 +3,7 @@
 // model. Enumeration goes on from a model by flipping its last decision,
 // so that no answer set is found twice and no clause blocks it.
 #include "generate/cdcl/solver.h"
+#include "generate/cdcl/head_cycle_check.h"
 #include "generate/cdcl/unfounded_propagator.h"
 
 namespace cdcl {
@@ -35,9 +36,17 @@ Solver::Status Solver::search()
             nextReduce = counters.conflicts + 2000 + reduceStep * ++reductions;
             reduceLearned();
         }
+        if (headCycles && !headCycles->checkPartial(*this)) {
+            if (!handleConflict()) return EXHAUSTED;
+            continue;
+        }
         Lit d = pickBranch();
         if (d == NO_LIT) {
             if (unfounded && !unfounded->checkTotal(*this)) {
+                if (!handleConflict()) return EXHAUSTED;
+                continue;
+            }
+            if (headCycles && !headCycles->checkTotal(*this)) {
                 if (!handleConflict()) return EXHAUSTED;
                 continue;
             }
@@ -63,6 +72,15 @@ bool Solver::flipLastDecision()
 bool Solver::nextModel()
 {
     if (inconsistent || !flipLastDecision()) return false;
+    return propagate() || handleConflict();
+}
+
+bool Solver::restartWithClause(std::vector<Lit> lits)
+{
+    if (inconsistent) return false;
+    backtrackLevel = 0;
+    backjump(0);
+    if (!addClause(std::move(lits))) return false;
     return propagate() || handleConflict();
 }
 

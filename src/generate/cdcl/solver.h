@@ -28,6 +28,7 @@ enum ReasonKind : uint8_t { REASON_NONE, REASON_BINARY, REASON_CLAUSE, REASON_LO
 class UnfoundedPropagator;
 class AggregatePropagator;
 class CostPropagator;
+class HeadCycleCheck;
 
 struct SolverCounters {
     uint64_t decisions = 0, conflicts = 0, restarts = 0, learned = 0, deleted = 0, propagations = 0;
@@ -44,6 +45,7 @@ public:
     // inconsistent). Duplicates and tautologies are handled here.
     bool addClause(std::vector<Lit> lits);
     void setPropagators(UnfoundedPropagator* u, AggregatePropagator* a, CostPropagator* c);
+    void setHeadCycleCheck(HeadCycleCheck* h) { headCycles = h; }
     void notifyOn(Var v, uint8_t flags) { notify[v] |= flags; }
     enum NotifyFlags : uint8_t { NOTIFY_AGGREGATE = 1, NOTIFY_COST = 2, NOTIFY_SOURCE = 4 };
 
@@ -57,8 +59,21 @@ public:
     bool nextModel();
     // After the cost bound tightened: back to the top, keeping learned clauses.
     bool restartAfterBound();
+    // Back to the top with a new clause that every later model must
+    // satisfy; learned clauses stay. False when nothing is left.
+    bool restartWithClause(std::vector<Lit> lits);
     // A conflict found outside propagation, as false literals.
     bool resolveConflict(std::vector<Lit>& conflict);
+    // Searches for a model in which the assumptions hold (for a solver that
+    // does not enumerate). They are assumed together at level 1, which
+    // conflicts and restarts never undo; EXHAUSTED means that no model
+    // extends them. Learned clauses follow from the clauses alone, so they
+    // stay for the next call with other assumptions.
+    Status solve(const std::vector<Lit>& assumptions);
+    // Keeps a clause whose literals are all false now (a nogood that a check
+    // of a total assignment found) as a learned clause, watched by its two
+    // literals of the highest levels. The caller resolves the conflict.
+    void addFalsifiedClause(std::vector<Lit> lits);
 
     // Assignment, as propagators see it.
     int8_t value(Lit l) const { return values[l]; }  // 1 true, -1 false, 0 unassigned
@@ -76,6 +91,9 @@ public:
 
     SolverCounters counters;
     const std::vector<Lit>& trailLits() const { return trail; }
+    // When set, every learned clause is appended here as it is learned (for
+    // tests and tracing; each must follow from the clauses given).
+    std::vector<std::vector<Lit>>* learnedLog = nullptr;
 
 private:
     // Clause memory: [size, lbd << 2 | deleted << 1 | learned, activity, literals...].
@@ -105,11 +123,14 @@ private:
     std::vector<Lit> reasonStore;
     uint32_t propagated = 0;                   // trail[0, propagated) went through propagation
     uint32_t backtrackLevel = 0;               // enumeration: levels up to here are never undone by jumps
+    bool assuming = false;                     // level 1 holds assumptions (solve)
+    std::vector<Lit> learnedUnits;             // learned above level 0 while assuming: facts for the next call
     bool inconsistent = false;
     std::vector<Lit> conflict;
     UnfoundedPropagator* unfounded = nullptr;
     AggregatePropagator* aggregates = nullptr;
     CostPropagator* cost = nullptr;
+    HeadCycleCheck* headCycles = nullptr;
 
     void assign(Lit l, ReasonKind kind, uint32_t data);
     void newLevel(Lit decision);

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Times the programs with head cycles side by side with clingo, three
+# sizes each: strategic companies (every answer set, and the brave query
+# "is c1 strategic?" as the first answer set with c1 strategic), ∃∀
+# formulas by saturation near the hard ratio (satisfiable and not),
+# minimal models of random disjunctive programs (all of them) and a
+# conformant-planning-like saturation. Same columns as run.sh.
+# Usage: [CPU=1] bench/search/headcycles.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+kelto=${1:-$here/../../build/kelto}
+limit=${2:-60}
+filter=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+workloads="sh $here/workloads.sh"
+
+. "$here/compare.sh"
+
+for n in 30 40 50; do
+    $workloads companies $n 1 "$work/sc$n" "" 1
+    compare "companies-$n all" 0 "$work/sc$n"
+done
+for n in 1000 5000 17000; do
+    $workloads companies $n 1 "$work/scq$n" c1 1
+    compare "companies-$n brave c1" 1 "$work/scq$n"
+done
+for size in "20 14 100" "30 20 150" "40 24 220" "60 36 330"; do
+    set -- $size
+    for seed in 1 2 3 4; do
+        $workloads qbf "$1" "$2" "$3" $seed "$work/qbf$1_$seed"
+        compare "2qbf $1/$2/$3 seed $seed" 1 "$work/qbf$1_$seed"
+    done
+done
+for size in "100 420" "150 630" "200 840"; do
+    set -- $size
+    $workloads minimal "$1" "$2" 1 "$work/mm$1"
+    compare "minimal models $1/$2 all" 0 "$work/mm$1"
+done
+for size in "20 8 30 8" "50 14 80 14" "80 20 120 20"; do
+    set -- $size
+    for seed in 1 2; do
+        $workloads conformant "$1" "$2" "$3" "$4" $seed "$work/cf$1_$seed"
+        compare "conformant $1/$2/$3/$4 seed $seed" 1 "$work/cf$1_$seed"
+    done
+done
+summary

@@ -1,0 +1,62 @@
+// Incremental use of the solver core: solving again and again under
+// different assumptions with the learned clauses kept, as the minimality
+// check does, and clauses added part-way through a search when a check of
+// a total assignment finds a nogood that the assignment violates.
+#include <algorithm>
+
+#include "generate/cdcl/solver.h"
+
+namespace cdcl {
+
+Solver::Status Solver::solve(const std::vector<Lit>& assumptions)
+{
+    if (inconsistent) return EXHAUSTED;
+    backjump(0);
+    backtrackLevel = 0;
+    assuming = false;
+    // Units learned under earlier assumptions follow from the clauses.
+    for (Lit l : learnedUnits) {
+        if (isTrue(l)) continue;
+        if (isFalse(l)) inconsistent = true;
+        else assign(l, REASON_NONE, 0);
+    }
+    learnedUnits.clear();
+    if (inconsistent || !propagate()) {
+        inconsistent = true;
+        return EXHAUSTED;
+    }
+    for (Lit l : assumptions) {
+        if (isTrue(l)) continue;
+        if (isFalse(l)) return EXHAUSTED;  // false at level 0, or the complement is assumed too
+        if (!assuming) {
+            newLevel(l);
+            backtrackLevel = 1;
+            assuming = true;
+        } else {
+            assign(l, REASON_NONE, 0);
+        }
+    }
+    return search();
+}
+
+void Solver::addFalsifiedClause(std::vector<Lit> lits)
+{
+    std::sort(lits.begin(), lits.end());
+    lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
+    if (lits.size() < 2) return;  // a unit is learned by resolving the conflict
+    // The two literals assigned last are watched: undoing either one makes
+    // the clause visible to propagation again.
+    for (size_t k = 0; k < 2; ++k)
+        for (size_t i = k + 1; i < lits.size(); ++i)
+            if (trailPos[varOf(lits[i])] > trailPos[varOf(lits[k])]) std::swap(lits[i], lits[k]);
+    if (lits.size() == 2) {
+        binaries[lits[0]].push_back(lits[1]);
+        binaries[lits[1]].push_back(lits[0]);
+        return;
+    }
+    uint32_t c = allocateClause(lits, true, literalBlockDistance(lits));
+    learnedClauses.push_back(c);
+    attach(c);
+}
+
+}  // namespace cdcl

@@ -1,0 +1,216 @@
+// The parts of the minimality check, one per component with head cycles,
+// and the clauses of each check solver. For a rule with head atom h in the
+// component, the set U sought must satisfy: if h is in U, the body is false
+// in the candidate, or a positive body atom is in U, or an aggregate of the
+// body fails without U, or another head atom is true outside U. The
+// candidate enters only through the assumed m variables, so every clause,
+// learned ones included, holds for every candidate.
+#include "core/aggregate.h"
+#include "generate/cdcl/head_cycle_check.h"
+#include "generate/cdcl/head_cycle_component.h"
+
+namespace cdcl {
+
+namespace {
+
+constexpr uint32_t NONE = UINT32_MAX;
+
+// Fills start/items as compressed lists keyed 0..keys-1 from (key, item) pairs.
+void compress(uint32_t keys, const std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::vector<uint32_t>& start,
+              std::vector<uint32_t>& items)
+{
+    start.assign(keys + 1, 0);
+    for (auto [key, item] : pairs) ++start[key + 1];
+    for (uint32_t k = 0; k < keys; ++k) start[k + 1] += start[k];
+    items.resize(pairs.size());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (auto [key, item] : pairs) items[fill[key]++] = item;
+}
+
+}  // namespace
+
+HeadCycleCheck::HeadCycleCheck(const FLAT_PROGRAM& program, const GROUND_COMPONENTS& components,
+                               const Completion& completion, const std::vector<uint8_t>& isAggregateAtom,
+                               AggregateInput aggregateInput, const AggregatePropagator* searchAggregates)
+    : program(program),
+      components(components),
+      isAggregateAtom(isAggregateAtom),
+      aggregates(std::move(aggregateInput)),
+      searchAggregates(searchAggregates)
+{
+    uint32_t atomCount = static_cast<uint32_t>(isAggregateAtom.size());
+    localIndex.assign(atomCount, NONE);
+    aggregateOf.assign(atomCount, NONE);
+    inSet.assign(atomCount, 0);
+    for (uint32_t i = 0; i < aggregates.atoms.size(); ++i) aggregateOf[aggregates.atoms[i].var] = i;
+    std::vector<uint32_t> partOf(components.count(), NONE);
+    for (uint32_t c = 0; c < components.count(); ++c) {
+        if (components.isHCF(c)) continue;
+        partOf[c] = static_cast<uint32_t>(parts.size());
+        parts.push_back(std::make_unique<HeadCycleComponent>());
+        HeadCycleComponent& part = *parts.back();
+        part.component = c;
+        for (Var a : components.atoms(c)) {
+            if (isAggregateAtom[a]) continue;
+            localIndex[a] = part.atomCount();
+            part.atoms.push_back(a);
+        }
+    }
+    // The entries of one rule and one component are adjacent.
+    for (const CyclicRule& r : completion.cyclicRules) {
+        uint32_t p = partOf[components.of(r.head)];
+        if (p == NONE) continue;
+        std::vector<HeadCycleComponent::Rule>& rules = parts[p]->rules;
+        if (rules.empty() || rules.back().flat != r.rule) rules.push_back({r.rule, r.body});
+    }
+    const std::vector<uint32_t>& ra = program.ruleAtoms;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (std::unique_ptr<HeadCycleComponent>& p : parts) {
+        HeadCycleComponent& part = *p;
+        for (const HeadCycleComponent::Rule& rule : part.rules) {
+            const FLAT_RULE& f = program.rules[rule.flat];
+            for (uint32_t i = f.pos; i < f.neg; ++i) {
+                Var x = ra[i];
+                if (!isAggregateAtom[x] || components.of(x) != part.component || localIndex[x] != NONE) continue;
+                localIndex[x] = part.localCount();
+                part.aggregates.push_back(x);
+            }
+        }
+        pairs.clear();
+        for (uint32_t r = 0; r < part.rules.size(); ++r) {
+            const FLAT_RULE& f = program.rules[part.rules[r].flat];
+            for (uint32_t i = f.pos; i < f.neg; ++i)
+                if (components.of(ra[i]) == part.component && localIndex[ra[i]] != NONE)
+                    pairs.emplace_back(localIndex[ra[i]], r);
+        }
+        compress(part.localCount(), pairs, part.dependentStart, part.dependents);
+        pairs.clear();
+        for (uint32_t j = 0; j < part.aggregates.size(); ++j) {
+            const AggregateInput::Atom& g = aggregates.atoms[aggregateOf[part.aggregates[j]]];
+            for (auto [x, w] : aggregates.functions[g.function].elements)
+                if (!isAggregateAtom[x] && components.of(x) == part.component) pairs.emplace_back(localIndex[x], j);
+        }
+        compress(part.localCount(), pairs, part.elementStart, part.elementOf);
+    }
+}
+
+HeadCycleCheck::~HeadCycleCheck() = default;
+
+void HeadCycleCheck::build(HeadCycleComponent& part)
+{
+    const std::vector<uint32_t>& ra = program.ruleAtoms;
+    uint32_t n = part.atomCount();
+    // The m variable of every atom the rules mention: atoms of the part
+    // first, by their local index, then the others as met.
+    std::vector<uint32_t> outsideIndex;
+    auto m = [&](Var x) -> Var {
+        if (components.of(x) == part.component && localIndex[x] != NONE) return localIndex[x];
+        if (outsideIndex.empty()) outsideIndex.assign(inSet.size(), NONE);
+        if (outsideIndex[x] == NONE) {
+            outsideIndex[x] = static_cast<uint32_t>(part.outside.size());
+            part.outside.push_back(x);
+        }
+        return part.localCount() + outsideIndex[x];
+    };
+    // First pass: only to number the outside atoms.
+    for (const HeadCycleComponent::Rule& rule : part.rules) {
+        const FLAT_RULE& f = program.rules[rule.flat];
+        for (uint32_t i = f.head; i < f.end; ++i) m(ra[i]);
+    }
+    for (Var g : part.aggregates)
+        for (auto [x, w] : aggregates.functions[aggregates.atoms[aggregateOf[g]].function].elements) m(x);
+
+    part.outsideRole.assign(part.outside.size(), 0);
+    auto role = [&](Var x, uint8_t r) {
+        if (components.of(x) != part.component || localIndex[x] == NONE) part.outsideRole[m(x) - part.localCount()] |= r;
+    };
+    for (const HeadCycleComponent::Rule& rule : part.rules) {
+        const FLAT_RULE& f = program.rules[rule.flat];
+        for (uint32_t i = f.head; i < f.pos; ++i) role(ra[i], HeadCycleComponent::BLOCKS);
+        for (uint32_t i = f.pos; i < f.neg; ++i) role(ra[i], HeadCycleComponent::SUPPORTS);
+        for (uint32_t i = f.neg; i < f.end; ++i) role(ra[i], HeadCycleComponent::BLOCKS);
+    }
+    for (Var g : part.aggregates)
+        for (auto [x, w] : aggregates.functions[aggregates.atoms[aggregateOf[g]].function].elements)
+            role(x, HeadCycleComponent::SUPPORTS | HeadCycleComponent::BLOCKS);
+    part.solver = std::make_unique<Solver>();
+    Solver& s = *part.solver;
+    uint32_t variables = part.mCount() + 2 * n + static_cast<uint32_t>(part.aggregates.size());
+    for (uint32_t v = 0; v < variables; ++v) s.newVar(false);
+    // "True and outside U" of an atom: k for the part's atoms, else m.
+    auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? posLit(part.k(localIndex[x])) : posLit(m(x)); };
+    std::vector<Lit> nonEmpty;
+    for (uint32_t i = 0; i < n; ++i) {
+        Lit u = posLit(part.u(i)), k = posLit(part.k(i)), mi = posLit(i);
+        s.addClause({negate(u), mi});
+        s.addClause({negate(k), mi});
+        s.addClause({negate(k), negate(u)});
+        s.addClause({k, negate(mi), u});
+        nonEmpty.push_back(u);
+    }
+    s.addClause(nonEmpty);
+    std::vector<Lit> lits;
+    for (const HeadCycleComponent::Rule& rule : part.rules) {
+        const FLAT_RULE& f = program.rules[rule.flat];
+        for (uint32_t h = f.head; h < f.pos; ++h) {
+            Var head = ra[h];
+            if (components.of(head) != part.component) continue;
+            lits.assign(1, negLit(part.u(localIndex[head])));
+            for (uint32_t i = f.pos; i < f.neg; ++i) {
+                Var x = ra[i];
+                if (!isAggregateAtom[x]) {
+                    lits.push_back(negate(kept(x)));
+                    continue;
+                }
+                lits.push_back(negLit(m(x)));
+                if (components.of(x) == part.component) lits.push_back(negLit(part.holds(localIndex[x] - n)));
+            }
+            for (uint32_t i = f.neg; i < f.end; ++i) lits.push_back(posLit(m(ra[i])));
+            for (uint32_t i = f.head; i < f.pos; ++i)
+                if (i != h) lits.push_back(kept(ra[i]));
+            s.addClause(lits);
+        }
+    }
+    if (!part.aggregates.empty()) {
+        // Each aggregate atom of the part over the elements kept.
+        AggregateInput in;
+        std::vector<uint32_t> functionIndex(aggregates.functions.size(), NONE);
+        for (uint32_t j = 0; j < part.aggregates.size(); ++j) {
+            const AggregateInput::Atom& g = aggregates.atoms[aggregateOf[part.aggregates[j]]];
+            if (functionIndex[g.function] == NONE) {
+                const AggregateInput::Function& fn = aggregates.functions[g.function];
+                functionIndex[g.function] = static_cast<uint32_t>(in.functions.size());
+                AggregateInput::Function copy{fn.type, fn.certain, {}};
+                for (auto [x, w] : fn.elements) copy.elements.emplace_back(varOf(kept(x)), w);
+                in.functions.push_back(std::move(copy));
+            }
+            in.atoms.push_back(AggregateInput::Atom{part.holds(j), functionIndex[g.function], g.lower, g.upper});
+        }
+        part.solverAggregates = std::make_unique<AggregatePropagator>(std::move(in), s);
+        s.setPropagators(nullptr, part.solverAggregates.get(), nullptr);
+    }
+    s.start();
+}
+
+bool HeadCycleCheck::monotone(Var g) const
+{
+    const AggregateInput::Atom& a = aggregates.atoms[aggregateOf[g]];
+    const AggregateInput::Function& fn = aggregates.functions[a.function];
+    AGGVALUE total = fn.certain, least = AGG_MAX_VALUE, most = AGG_MIN_VALUE;
+    bool negative = false;
+    for (auto [x, w] : fn.elements) {
+        total = saturatingAdd(total, fn.type == AGGREGATEFUNCTION::COUNT ? 1 : w);
+        least = std::min<AGGVALUE>(least, w);
+        most = std::max<AGGVALUE>(most, w);
+        negative = negative || w < 0;
+    }
+    switch (fn.type) {
+    case AGGREGATEFUNCTION::COUNT: return a.upper >= total;
+    case AGGREGATEFUNCTION::SUM: return !negative && a.upper >= total;
+    case AGGREGATEFUNCTION::MAX: return a.upper >= most;
+    case AGGREGATEFUNCTION::MIN: return a.lower <= least;
+    default: return false;
+    }
+}
+
+}  // namespace cdcl

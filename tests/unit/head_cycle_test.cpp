@@ -1,0 +1,132 @@
+// The minimality check of the conflict-driven engine against brute force:
+// the solver core solving again and again under changing assumptions with
+// its learned clauses kept, and the whole engine on small random
+// disjunctive programs with head cycles, whose answer sets are the
+// minimal models of their reducts.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "generate/cdcl/solver.h"
+#include "generate_fixture.h"
+
+namespace {
+
+using cdcl::Lit;
+
+bool satisfies(uint32_t m, const std::vector<Lit>& clause)
+{
+    for (Lit l : clause)
+        if (((m >> cdcl::varOf(l)) & 1) != cdcl::isNegative(l)) return true;
+    return false;
+}
+
+TEST(HeadCycleCheck, SolvesUnderChangingAssumptionsWithLearnedClausesKept)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        unsigned n = 5 + random() % 8;
+        std::vector<std::vector<Lit>> clauses(n * (2 + random() % 3));
+        for (std::vector<Lit>& c : clauses)
+            while (c.size() < 3) c.push_back(cdcl::posLit(random() % n) | (random() & 1));
+        cdcl::Solver solver;
+        for (unsigned v = 0; v < n; ++v) solver.newVar(random() & 1);
+        bool ok = true;
+        for (const std::vector<Lit>& c : clauses) ok = solver.addClause(c) && ok;
+        ok = ok && solver.start();
+        // One solver answers every call of the round.
+        for (int call = 0; call < 12; ++call) {
+            std::vector<Lit> assumptions;
+            for (unsigned k = random() % 4; k > 0; --k) assumptions.push_back(cdcl::posLit(random() % n) | (random() & 1));
+            bool expected = false;
+            for (uint32_t m = 0; m < (1u << n) && !expected; ++m) {
+                bool fits = true;
+                for (const std::vector<Lit>& c : clauses) fits = fits && satisfies(m, c);
+                for (Lit a : assumptions) fits = fits && satisfies(m, {a});
+                expected = fits;
+            }
+            bool found = ok && solver.solve(assumptions) == cdcl::Solver::MODEL;
+            ASSERT_EQ(expected, found) << "round " << round << " call " << call;
+            if (!found) continue;
+            uint32_t m = 0;
+            for (unsigned v = 0; v < n; ++v) m |= solver.isTrue(cdcl::posLit(v)) ? 1u << v : 0;
+            for (const std::vector<Lit>& c : clauses) ASSERT_TRUE(satisfies(m, c)) << "round " << round;
+            for (Lit a : assumptions) ASSERT_TRUE(satisfies(m, {a})) << "round " << round;
+        }
+    }
+}
+
+struct Rule {
+    std::vector<unsigned> head, pos, neg;
+};
+
+// Does n satisfy the rules, the negative bodies read in m (the reduct by m)?
+bool modelOf(uint32_t n, uint32_t m, const std::vector<Rule>& rules)
+{
+    for (const Rule& r : rules) {
+        bool body = true;
+        for (unsigned a : r.pos) body = body && ((n >> a) & 1);
+        for (unsigned a : r.neg) body = body && !((m >> a) & 1);
+        bool head = false;
+        for (unsigned a : r.head) head = head || ((n >> a) & 1);
+        if (body && !head) return false;
+    }
+    return true;
+}
+
+// The answer sets of a disjunctive program: models of their reduct with no
+// smaller model of it.
+std::set<std::string> bruteForceAnswerSets(unsigned n, const std::vector<Rule>& rules)
+{
+    std::set<std::string> sets;
+    for (uint32_t m = 0; m < (1u << n); ++m) {
+        if (!modelOf(m, m, rules)) continue;
+        bool minimal = true;
+        for (uint32_t sub = (m - 1) & m; minimal && sub != m; sub = (sub - 1) & m) {
+            minimal = !modelOf(sub, m, rules);
+            if (sub == 0) break;
+        }
+        if (!minimal) continue;
+        std::string text = "{";
+        for (unsigned a = 0; a < n; ++a)
+            if ((m >> a) & 1) text += std::string(text.size() > 1 ? ", " : "") + "hc_a" + std::to_string(a);
+        sets.insert(text + "}");
+    }
+    return sets;
+}
+
+std::string name(unsigned a) { return "hc_a" + std::to_string(a); }
+
+// Programs dense in positive loops through disjunctive heads, with some
+// negation and constraints, as the engine sees them by default.
+TEST(HeadCycleCheck, AnswerSetsOfRandomDisjunctiveProgramsAreTheMinimalModels)
+{
+    std::mt19937 random(13);
+    for (int round = 0; round < 600; ++round) {
+        unsigned n = 3 + random() % 7;
+        std::vector<Rule> rules(n + random() % (2 * n));
+        std::string text;
+        for (Rule& r : rules) {
+            unsigned heads = random() % 10 == 0 ? 0 : 1 + random() % 3;
+            for (unsigned k = 0; k < heads; ++k) r.head.push_back(random() % n);
+            for (unsigned k = random() % 3; k > 0; --k) r.pos.push_back(random() % n);
+            for (unsigned k = random() % 4 == 0 ? 1 : 0; k > 0; --k) r.neg.push_back(random() % n);
+            if (r.head.empty() && r.pos.empty() && r.neg.empty()) r.pos.push_back(0);
+            std::string head, body;
+            for (unsigned a : r.head) head += (head.empty() ? "" : " v ") + name(a);
+            for (unsigned a : r.pos) body += (body.empty() ? "" : ", ") + name(a);
+            for (unsigned a : r.neg) body += (body.empty() ? "not " : ", not ") + name(a);
+            text += head + (body.empty() ? "" : " :- " + body) + ".\n";
+        }
+        for (unsigned a = 0; a < n; ++a) text += name(a) + " :- " + name(a) + ".\n";
+        ASSERT_TRUE(generate_fixture::load(text)) << text;
+        GeneratorSettings settings = generate_fixture::withoutHCF();
+        settings.conflictDriven = true;
+        std::vector<std::string> found = generate_fixture::solve(settings);
+        std::set<std::string> unique(found.begin(), found.end());
+        EXPECT_EQ(unique.size(), found.size()) << text;
+        ASSERT_EQ(bruteForceAnswerSets(n, rules), unique) << text;
+    }
+}
+
+}  // namespace
