@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 EXAMPLE ?= examples/colouring.lp
 
-.PHONY: all build run test deps clean crosscheck
+.PHONY: all build run run-database test deps clean crosscheck
 
 all: build
 
@@ -14,6 +14,11 @@ build:
 
 run: build
 	./$(BUILD_DIR)/kelto $(EXAMPLE)
+
+# Import from and export to an SQLite database (needs unixODBC, the SQLite
+# ODBC driver and sqlite3: see the README).
+run-database: build
+	sh examples/database/run.sh ./$(BUILD_DIR)/kelto
 
 test: deps
 	@$(MAKE) --no-print-directory build

@@ -59,10 +59,12 @@ for n in 500 1500 2500; do
     $workloads hamilton $n 1 "$work/hc$n"
     compare "hamilton-$n first" 1 "$work/hc$n"
 done
-# 3-colouring near the threshold (2.3 edges per node): all answer sets
-# of the small graph, the first of the larger ones.
-$workloads colour 40 92 1 "$work/t40"
-compare "3-colour 40/92 all" 0 "$work/t40"
+# 3-colouring near the threshold (2.3 edges per node): the first answer
+# set of the larger graphs; all answer sets of a small graph just below it
+# (2.1 per node: at 2.3 small random graphs have none, and enumeration
+# would measure nothing). Kelto prints every answer set, clingo -q none.
+$workloads colour 50 105 3 "$work/t50"
+compare "3-colour 50/105 all (102336)" 0 "$work/t50"
 for n in 150 250; do
     $workloads colour $n $((n * 23 / 10)) 1 "$work/t$n"
     compare "3-colour $n/$((n * 23 / 10)) first" 1 "$work/t$n"

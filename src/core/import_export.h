@@ -1,13 +1,10 @@
-// Records of the #import and #export statements. This build has no
-// database access: the statements are recorded so that the driver can say
-// that they are ignored, and the export hook does nothing.
+// Records of the #import and #export statements, filled by the parser.
+// The database front end (frontends/odbc.h) runs them; a build without
+// database access only reports that they are ignored.
 #pragma once
 
 #include <string>
 #include <vector>
-
-#include "core/atomset.h"
-#include "core/ginterpret.h"
 
 struct ODBC_IMPORT {
     std::string database;   // data source name
@@ -16,6 +13,8 @@ struct ODBC_IMPORT {
     std::string query;      // quotes removed
     std::string predicate;  // predicate to fill
     std::string types;      // type names joined with ", ", or empty
+    std::string file;       // where the statement was read, for messages
+    unsigned line = 0;
 };
 
 // Data source, user, password, predicate, table (empty for
@@ -27,11 +26,14 @@ struct ODBC_EXPORT {
     std::string predicate;
     std::string table;
     std::string deleteCondition;
+    std::string file;  // where the statement was read, for messages
+    unsigned line = 0;
 };
 
 extern std::vector<ODBC_IMPORT> ODBC_Imports;
 extern std::vector<ODBC_EXPORT> ODBC_Exports;
 
+// Both record the file and line being parsed with the statement.
 // Inserts before the first record of the same data source, else at the end:
 // records of one source stay together, newest first.
 void odbcAddImport(const char* database, const char* user, const char* password, const char* query,
@@ -40,9 +42,5 @@ void odbcAddExport(const ODBC_EXPORT& record);
 
 bool odbcImportsRead();  // some #import statement was read
 bool odbcExportsRead();  // some #export or #exportQueryResult statement was read
-
-// Called after the first printed answer set; without database access it
-// has nothing to do.
-void odbcExport(const INTERPRET* interpret, const GINTERPRET* ginterpret);
 
 void resetOdbc();  // forgets every record (for tests)

@@ -9,9 +9,12 @@
 
 #include "base/interrupts.h"
 #include "base/options.h"
+#include "base/messages.h"
 #include "core/gatom.h"
+#include "core/import_export.h"
 #include "core/program.h"
 #include "driver/json_output.h"
+#include "frontends/odbc.h"
 #include "generate/generator.h"
 
 MODEL_CALLBACK ModelCallback = nullptr;
@@ -22,11 +25,9 @@ std::unique_ptr<GINTERPRET> QueryI;
 // Answer sets reach a pipe or file promptly after they are found.
 bool OutputFailed() { return !WriteResultsSoon(); }
 
-namespace {
-
 // The ground atoms of #query, looked up again only when the atom table
 // has changed (it is frozen during a search).
-const std::vector<uint32_t>& queryAtoms()
+const std::vector<uint32_t>& QueryAtoms()
 {
     static std::vector<uint32_t> atoms;
     static unsigned knownSize = ~0u;
@@ -40,6 +41,8 @@ const std::vector<uint32_t>& queryAtoms()
     }
     return atoms;
 }
+
+namespace {
 
 void printArguments(std::ostream& out, const ATOM& atom)
 {
@@ -125,7 +128,7 @@ bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, co
     }
     if (generator->answerSetsFound == 1 || !QueryI) QueryI = std::make_unique<GINTERPRET>(TV_TRUE);
     bool exhausted = true;
-    for (uint32_t i : queryAtoms()) {
+    for (uint32_t i : QueryAtoms()) {
         if (ginterpret->values[i] <= 3) QueryI->values[i] = TV_FALSE;
         else if (QueryI->values[i] > 3) exhausted = false;
     }
@@ -143,16 +146,39 @@ void printQuery(std::ostream& out)
     }
 }
 
-void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated)
+namespace {
+
+// The #query instances true in the accumulated interpretation or derived
+// by grounding: one per answer.
+std::vector<ATOM> queryAnswers(const INTERPRET& interpret, const GINTERPRET* accumulated)
 {
+    std::vector<ATOM> answers;
     auto [predicate, found] = ATOM::Predicates.find("#query");
     if (!found) predicate = ATOM::Predicates.add("#query", 0, PREDICATE_NAMES::IDB).first;
     if (predicate < interpret.trueAtoms.slots())
-        for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) printArguments(out, atom);
-    if (!accumulated) return;
-    for (uint32_t i : queryAtoms())
+        for (const ATOM& atom : interpret.trueAtoms.slot(predicate)) answers.push_back(atom);
+    if (!accumulated) return answers;
+    for (uint32_t i : QueryAtoms())
         if (i < accumulated->values.size() && accumulated->values[i] > 3)
-            printArguments(out, GATOM::fromIndex(i).getTheRealOne());
+            answers.push_back(GATOM::fromIndex(i).getTheRealOne());
+    return answers;
+}
+
+}  // namespace
+
+void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated)
+{
+    for (const ATOM& atom : queryAnswers(interpret, accumulated)) printArguments(out, atom);
+}
+
+void CheckQueryResultExports()
+{
+    for (const ODBC_EXPORT& record : ODBC_Exports) {
+        if (!record.table.empty() || (isQueryFrontend(OptionFrontend) && Query && !IsQueryGround)) continue;
+        std::string where = record.file.empty() ? "" : record.file + ": ";
+        ExitWithError(where + "line " + std::to_string(record.line) +
+                      ": #exportQueryResult needs a query with variables, answered with -brave or -cautious.");
+    }
 }
 
 void QueryExitHook(int status)
@@ -163,6 +189,12 @@ void QueryExitHook(int status)
         std::cout << (OptionFrontend == FRONTEND_BRAVE ? " is bravely false." : " is cautiously true.") << '\n';
         return;
     }
-    if (!QueryI) std::cout << "No stable model found.\n";
-    else printQueryI(std::cout, I, QueryI.get());
+    if (!QueryI) {
+        std::cout << "No stable model found.\n";
+        return;
+    }
+    std::vector<ATOM> answers = queryAnswers(I, QueryI.get());
+    for (const ATOM& atom : answers) printArguments(std::cout, atom);
+    std::string error;
+    if (!OdbcExportQueryResult(answers, error)) ExitWithError(error);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "core/atomset.h"
 #include "core/ginterpret.h"
@@ -26,6 +27,10 @@ bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const
 // search once the intersection is empty.
 bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const GINTERPRET* ginterpret);
 
+// The ground atoms of #query, looked up again only when the atom table
+// has changed (it is frozen during a search).
+const std::vector<uint32_t>& QueryAtoms();
+
 extern bool QueryAnswered;                  // a ground query got its witness
 extern std::unique_ptr<GINTERPRET> QueryI;  // accumulated values of a non-ground query
 
@@ -34,8 +39,12 @@ void printQuery(std::ostream& out);
 // One line per #query instance true in the accumulated interpretation (or
 // derived by grounding): its arguments separated by ", ".
 void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET* accumulated);
-// Prints the pending answer of brave or cautious reasoning at a normal end.
+// Prints the pending answer of brave or cautious reasoning at a normal end,
+// and writes it to the tables of the #exportQueryResult statements.
 void QueryExitHook(int status);
+// #exportQueryResult needs answers to write: a query with variables under
+// -brave or -cautious. Ends the run with a message otherwise.
+void CheckQueryResultExports();
 
 // True once standard output can no longer be written (a full disk, a
 // closed pipe): the search then stops instead of computing answers that

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "base/options.h"
 #include "core/gatom.h"
 #include "core/program.h"
+#include "frontends/odbc.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ void printModel(std::ostream& out, const INTERPRET* interpret, const GINTERPRET*
     }
     line += '}';
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    static bool doExport = true;  // the first printed answer set only
+    if (!doExport) return;
+    doExport = false;
+    std::string error;
+    if (odbcExport(interpret, ginterpret, error)) return;
+    out << '\n';
+    ExitWithError(error);
 }
 
 void printCost(std::ostream& out, const COST& cost)

@@ -5,6 +5,9 @@
 // run goes through SafeExit.
 #include "driver/pipeline.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -32,6 +35,7 @@
 #include "driver/usage.h"
 #include "frontends/diagnosis.h"
 #include "frontends/inheritance.h"
+#include "frontends/odbc.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"
 #include "rewrite/magic_sets.h"
@@ -176,10 +180,22 @@ void rewriteObjects()
     if (ObjectsExist) InheritanceRewriting(ObjectIDs);
 }
 
+// Runs the #import statements: their facts must be in place before anything
+// looks at the program.
+void importDatabaseFacts()
+{
+    std::string error;
+    if (!OdbcImport(error)) ExitWithError(error);
+}
+
 void reportIgnoredImportExport()
 {
     timer[TIMER_PARSING].stop();
     bool imports = odbcImportsRead(), exports = odbcExportsRead();
+    if (OdbcAvailable()) {
+        CheckQueryResultExports();
+        return;
+    }
     if (!imports && !exports) return;
     ReportError("This build of Kelto does not support ODBC.");
     if (imports) std::cerr << "Ignoring #import statements." << std::endl;
@@ -255,6 +271,12 @@ int RunKelto(int argc, char** argv)
 {
     InstallOutOfMemoryHandler();
     if (argc > 0 && argv[0]) WhoAmI = argv[0];
+    // Into a file or pipe, thousands of answer sets are written in large
+    // blocks rather than one system call per few kilobytes; a terminal
+    // keeps its line buffering.
+    // (The C library ignores the size unless it is given the buffer.)
+    static char outputBuffer[1 << 16];
+    if (!isatty(fileno(stdout))) setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     std::vector<std::string> inputFiles;
     int status = ParseCommandLine(argc, argv, inputFiles);
     if (status >= 0) return status;
@@ -269,6 +291,7 @@ int RunKelto(int argc, char** argv)
     ReadInputs(inputFiles, OptionReadStdin);
     abortOnParserErrors();
     warnAboutProgram();
+    importDatabaseFacts();
     settleObjects();
     selectModelCallback();
     addConsistencyConstraints();

@@ -50,6 +50,11 @@ GeneratorSettings settingsFromOptions(bool headCycleFree, const std::vector<uint
     settings.modelCallback = ModelCallback;
     settings.checkCallback = CheckCallback;
     settings.maxModels = OptionNumberOfModels;
+    if (isQueryFrontend(OptionFrontend) && !IsQueryGround) {
+        settings.queryPruning =
+            OptionFrontend == FRONTEND_BRAVE ? GeneratorSettings::PRUNE_BRAVE : GeneratorSettings::PRUNE_CAUTIOUS;
+        settings.queryAtoms = QueryAtoms();
+    }
     settings.headCycleFree = headCycleFree;
     settings.modelCheck = OptionModelCheck;
     settings.unfoundedSetPropagation = OptionComputeGUS;

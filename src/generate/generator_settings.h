@@ -3,6 +3,7 @@
 // name in tests. The generator reads no option global.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct GeneratorSettings {
     MODEL_CALLBACK modelCallback = nullptr;
     MODEL_CALLBACK checkCallback = nullptr;  // planning's check of a candidate plan
     unsigned maxModels = 0;                  // 0: all
+    // Brave or cautious reasoning over a non-ground query: the search may
+    // skip every answer set that cannot change the accumulated answer over
+    // these #query atoms.
+    enum QueryPruning : uint8_t { PRUNE_NONE, PRUNE_BRAVE, PRUNE_CAUTIOUS };
+    QueryPruning queryPruning = PRUNE_NONE;
+    std::vector<uint32_t> queryAtoms;
 
     // Checks.
     bool headCycleFree = false;            // the non-ground program is known to be head-cycle-free

@@ -162,6 +162,7 @@ private:
         std::vector<int> binder;            // per variable
         std::vector<int> closestBinder;     // per position
         std::vector<int> closestBinderOV;   // per position
+        std::vector<uint64_t> boundAt;      // per position: the variables it binds first
         uint64_t outputVariables = 0;
         int greatestBinderOV = -1;
         uint64_t conflictSet = 0;

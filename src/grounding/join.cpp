@@ -25,6 +25,7 @@ void GROUNDING::BACKJUMPING::computeStructures(const OrderedBody& body, const st
     binder.assign(64, -1);
     closestBinder.assign(n, -1);
     closestBinderOV.assign(n, -1);
+    boundAt.assign(n, 0);
     outputVariables = headVariables;
     conflictSet = 0;
     for (unsigned p = 0; p < n; ++p) {
@@ -39,7 +40,10 @@ void GROUNDING::BACKJUMPING::computeStructures(const OrderedBody& body, const st
             }
         }
         for (unsigned v = 0; v < 64; ++v)
-            if ((binds >> v & 1) && binder[v] < 0) binder[v] = static_cast<int>(p);
+            if ((binds >> v & 1) && binder[v] < 0) {
+                binder[v] = static_cast<int>(p);
+                boundAt[p] |= 1ull << v;
+            }
         for (unsigned v = 0; v < 64; ++v)
             if ((l.variables >> v & 1) && binder[v] >= 0 && binder[v] < static_cast<int>(p))
                 closestBinder[p] = std::max(closestBinder[p], binder[v]);
@@ -70,17 +74,16 @@ void GROUNDING::BACKJUMPING::computeStructures(const OrderedBody& body, const st
     }
 }
 
-void GROUNDING::BACKJUMPING::deleteFromConflictSet(unsigned position)
-{
-    for (unsigned v = 0; v < 64; ++v)
-        if ((conflictSet >> v & 1) && binder[v] == static_cast<int>(position)) conflictSet &= ~(1ull << v);
-}
+void GROUNDING::BACKJUMPING::deleteFromConflictSet(unsigned position) { conflictSet &= ~boundAt[position]; }
 
+// Runs once per failed literal of the join: only the set bits are visited.
 int GROUNDING::BACKJUMPING::computeClosestBinderCS(unsigned position) const
 {
     int best = -1;
-    for (unsigned v = 0; v < 64; ++v)
-        if ((conflictSet >> v & 1) && binder[v] < static_cast<int>(position)) best = std::max(best, binder[v]);
+    for (uint64_t rest = conflictSet; rest; rest &= rest - 1) {
+        int b = binder[static_cast<unsigned>(__builtin_ctzll(rest))];
+        if (b < static_cast<int>(position) && b > best) best = b;
+    }
     return best;
 }
 

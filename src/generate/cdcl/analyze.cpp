@@ -199,6 +199,7 @@ bool Solver::handleConflict()
             backjump(jump);
             decayActivities();
             ++counters.learned;
+            if (learnedLog) learnedLog->push_back(learned);
             if (learned.size() == 1) {
                 assign(learned[0], REASON_NONE, 0);
                 if (assuming && jump > 0) learnedUnits.push_back(learned[0]);

@@ -78,6 +78,28 @@ void Engine::fillModel()
     if (cost) model.cost.weights = cost->cost();
 }
 
+bool Engine::narrowQuery()
+{
+    const GeneratorSettings& s = generator.getSettings();
+    bool brave = s.queryPruning == GeneratorSettings::PRUNE_BRAVE;
+    if (!queryStarted) {
+        queryStarted = true;
+        for (uint32_t a : s.queryAtoms)
+            if (a < generator.atomCount && (brave || solver.isTrue(posLit(a)))) queryOpen.push_back(a);
+    }
+    // Brave keeps the atoms this answer set leaves false, cautious those it
+    // makes true; one of them must flip.
+    std::vector<Lit> clause;
+    size_t kept = 0;
+    for (Var a : queryOpen) {
+        if (solver.isTrue(posLit(a)) == brave) continue;
+        queryOpen[kept++] = a;
+        clause.push_back(brave ? posLit(a) : negLit(a));
+    }
+    queryOpen.resize(kept);
+    return !clause.empty() && solver.restartWithClause(std::move(clause));
+}
+
 void Engine::searchAll()
 {
     MODEL_GENERATOR& g = generator;
@@ -96,6 +118,10 @@ void Engine::searchAll()
             bool optimumKnown = g.optimumReached;
             g.foundStableModel(model);
             if (g.searchState == 1) return;
+            if (g.getSettings().queryPruning != GeneratorSettings::PRUNE_NONE && !g.optimizing) {
+                if (!narrowQuery()) return;
+                continue;
+            }
             if (!optimumKnown && cost) {
                 cost->boundChanged();
                 // Branch and bound: only strictly better answer sets from here.

@@ -39,9 +39,17 @@ private:
     std::unique_ptr<HeadCycleCheck> headCycles;
     GINTERPRET model;
     uint32_t deepest = 0;
+    // Brave and cautious reasoning: the #query atoms that may still change
+    // the accumulated answer (brave: true in no answer set yet; cautious:
+    // true in every answer set so far).
+    std::vector<Var> queryOpen;
+    bool queryStarted = false;
 
     AggregateInput aggregateInput() const;
     void fillModel();
+    // After an accepted answer set: the search goes on only through answer
+    // sets that change the query's answer. False when none can.
+    bool narrowQuery();
 };
 
 }  // namespace cdcl

@@ -77,6 +77,15 @@ bool Solver::nextModel()
     return propagate() || handleConflict();
 }
 
+bool Solver::restartWithClause(std::vector<Lit> lits)
+{
+    if (inconsistent) return false;
+    backtrackLevel = 0;
+    backjump(0);
+    if (!addClause(std::move(lits))) return false;
+    return propagate() || handleConflict();
+}
+
 bool Solver::restartAfterBound()
 {
     if (inconsistent) return false;

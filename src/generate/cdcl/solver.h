@@ -59,6 +59,9 @@ public:
     bool nextModel();
     // After the cost bound tightened: back to the top, keeping learned clauses.
     bool restartAfterBound();
+    // Back to the top with a new clause that every later model must
+    // satisfy; learned clauses stay. False when nothing is left.
+    bool restartWithClause(std::vector<Lit> lits);
     // A conflict found outside propagation, as false literals.
     bool resolveConflict(std::vector<Lit>& conflict);
     // Searches for a model in which the assumptions hold (for a solver that
@@ -88,6 +91,9 @@ public:
 
     SolverCounters counters;
     const std::vector<Lit>& trailLits() const { return trail; }
+    // When set, every learned clause is appended here as it is learned (for
+    // tests and tracing; each must follow from the clauses given).
+    std::vector<std::vector<Lit>>* learnedLog = nullptr;
 
 private:
     // Clause memory: [size, lbd << 2 | deleted << 1 | learned, activity, literals...].
