@@ -114,8 +114,9 @@ void abortOnParserErrors()
 void warnAboutProgram()
 {
     if (OptionFrontend != FRONTEND_PLAIN && !isQueryFrontend(OptionFrontend)) return;
-    // Objects keep their facts and rules apart until the object rewriting.
-    if (!userObjectsDefined()) WarnAboutUndefinedPredicates();
+    // Objects keep their facts and rules apart until the object rewriting;
+    // programs with #import and #export work with relations of a database.
+    if (!userObjectsDefined() && !odbcImportsRead() && !odbcExportsRead()) WarnAboutUndefinedPredicates();
     WarnAboutUnknownFilters();
 }
 
