@@ -18,19 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 DEPTH=${DEPTH:-10} "$here/make_workloads.sh" "$work"
 
-# Appends "elapsed cpu peakKB" of one run to the file $1.
-measure() {
-    out=$1; shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/one" "$@" > /dev/null 2> /dev/null || true
-    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/one" >> "$out"
-}
-
-# Median of column $2 of file $1.
-median() {
-    sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+. "$here/../timing.sh"
 
 printf '%-10s %9s %9s %9s %9s %9s %9s   %6s %6s %6s\n' workload k-elapsed g-elapsed k-cpu g-cpu k-MB g-MB elapsed cpu memory
 for w in tc samegen join negation colouring; do

@@ -1,4 +1,4 @@
-// Correlations and column references of a query specification: which
+// Correlations and column references of a SELECT block: which
 // relation a FROM entry names (a WITH element in scope or a declared
 // schema), which correlation an unqualified attribute belongs to, and the
 // messages when that is not clear.
@@ -87,7 +87,7 @@ void SQL_TRANSLATION::newCorrelation(const SQL_TABLE_REF& ref)
 }
 
 // The binding of a column: the same cell for every use of the same
-// correlation and attribute in the query specification.
+// correlation and attribute in the SELECT block.
 unsigned SQL_TRANSLATION::columnCell(const SSC_RelSpec& column)
 {
     std::string name = column.correlation;

@@ -1,6 +1,6 @@
 // Recursive descent over the SQL grammar: statements are schema lists or
-// query expressions (WITH clauses, UNION/EXCEPT of INTERSECT terms, query
-// specifications). The first syntax error ends the file, as a parser
+// query expressions (WITH clauses, UNION/EXCEPT of INTERSECT terms, SELECT
+// blocks). The first syntax error ends the file, as a parser
 // without error recovery does.
 #include "frontends/sql_parser.h"
 
@@ -48,7 +48,7 @@ private:
     bool parseUnion(SQL_QUERY_UNION& out);
     bool parseTerm(SQL_TERM& out);
     bool parsePrimary(SQL_PRIMARY& out);
-    bool parseSelect(SQL_QUERY_SPEC& out);
+    bool parseSelect(SQL_SELECT_BLOCK& out);
     bool parseSelectItem(std::unique_ptr<SSC_Node>& out);
     using OPERAND = bool (SQL_PARSER::*)(std::unique_ptr<SSC_Node>&);
     template <class OPERATOR>
@@ -203,7 +203,7 @@ bool SQL_PARSER::parseWithElement(SQL_WITH_ELEMENT& element)
     return expectChar('(') && parseQueryExpression(*element.query) && expectChar(')');
 }
 
-// UNLESS ( EXISTS spec ) [OR ...] [SUCH THAT ( EXISTS spec ) [AND ...]]:
+// UNLESS ( EXISTS select ) [OR ...] [SUCH THAT ( EXISTS select ) [AND ...]]:
 // read for the message that refuses it.
 bool SQL_PARSER::parseUnless(SQL_QUERY& query)
 {
@@ -218,7 +218,7 @@ bool SQL_PARSER::parseUnless(SQL_QUERY& query)
 bool SQL_PARSER::parseExistsList(int separator)
 {
     do {
-        SQL_QUERY_SPEC ignored;
+        SQL_SELECT_BLOCK ignored;
         if (!expectChar('(')) return false;
         if (!is(SQL_EXISTS)) return syntaxError();
         shift();
@@ -260,7 +260,7 @@ bool SQL_PARSER::parsePrimary(SQL_PRIMARY& out)
     if (nesting.tooDeep()) return memoryExhausted();
     if (is(SQL_SELECT)) {
         out.kind = SQL_PRIMARY::SELECT;
-        out.select = std::make_unique<SQL_QUERY_SPEC>();
+        out.select = std::make_unique<SQL_SELECT_BLOCK>();
         return parseSelect(*out.select);
     }
     if (accept(SQL_VALUES)) {
@@ -282,7 +282,7 @@ bool SQL_PARSER::parsePrimary(SQL_PRIMARY& out)
     return parseUnion(*out.parenthesized) && expectChar(')');
 }
 
-bool SQL_PARSER::parseSelect(SQL_QUERY_SPEC& out)
+bool SQL_PARSER::parseSelect(SQL_SELECT_BLOCK& out)
 {
     shift();
     if (accept(SQL_ALL)) warnAll();

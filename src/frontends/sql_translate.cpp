@@ -1,5 +1,5 @@
 // Query expressions to rules: WITH scopes, the branches of a UNION, one
-// rule per query specification, equalities as unification of column
+// rule per SELECT block, equalities as unification of column
 // terms, and the checks that refuse what has no translation.
 #include "frontends/sql_translate.h"
 
@@ -17,7 +17,7 @@ namespace {
 // support, in reading order; empty when there is none.
 std::string unsupportedIn(const SQL_QUERY& query);
 
-std::string unsupportedIn(const SQL_QUERY_SPEC& select)
+std::string unsupportedIn(const SQL_SELECT_BLOCK& select)
 {
     for (const SQL_TABLE_REF& ref : select.from)
         if (ref.nested) return "Error: Queries nested in FROM are not supported yet.";
@@ -134,7 +134,7 @@ void SQL_TRANSLATION::translateUnion(SQL_QUERY_UNION& body, const std::string& p
     }
 }
 
-void SQL_TRANSLATION::translateSelect(SQL_QUERY_SPEC& select, const std::string& predicate)
+void SQL_TRANSLATION::translateSelect(SQL_SELECT_BLOCK& select, const std::string& predicate)
 {
     correlations.clear();
     current_bindings.clear();

@@ -1,5 +1,5 @@
-// The translation of SQL statements into positive rules. Every query
-// specification becomes one rule whose head is the predicate of its query
+// The translation of SQL statements into positive rules. Every SELECT
+// block becomes one rule whose head is the predicate of its query
 // and whose body has one atom per correlation of its FROM list; equalities
 // of the WHERE clause unify the terms of columns. WITH elements are
 // predicates of their own, visible in their query expression.
@@ -49,8 +49,8 @@ enum SQL_STATUS : int {
 };
 
 // The translation state of one .sql file: its schemas, the WITH elements
-// in scope, and the correlations and column bindings of the query
-// specification being translated.
+// in scope, and the correlations and column bindings of the SELECT
+// block being translated.
 class SQL_TRANSLATION {
 public:
     void declareSchemata(const std::vector<SQL_SCHEMA>& schemata);
@@ -82,7 +82,7 @@ private:
 
     void translateQuery(SQL_QUERY& query, const std::string& predicate);
     void translateUnion(SQL_QUERY_UNION& body, const std::string& predicate);
-    void translateSelect(SQL_QUERY_SPEC& select, const std::string& predicate);
+    void translateSelect(SQL_SELECT_BLOCK& select, const std::string& predicate);
     void integrateRule(const std::string& predicate);
 
     // Correlations and columns (sql_columns.cpp).

@@ -68,7 +68,7 @@ struct SQL_TABLE_REF {
 };
 
 // SELECT [ALL|DISTINCT] items FROM list [WHERE condition].
-struct SQL_QUERY_SPEC {
+struct SQL_SELECT_BLOCK {
     std::vector<std::unique_ptr<SSC_Node>> items;  // a "*" column for SELECT *
     std::vector<SQL_TABLE_REF> from;
     std::unique_ptr<SSC_Node> where;
@@ -77,7 +77,7 @@ struct SQL_QUERY_SPEC {
 // Operand of UNION, EXCEPT and INTERSECT.
 struct SQL_PRIMARY {
     enum KIND { SELECT, VALUES, TABLE, PARENTHESIZED } kind = SELECT;
-    std::unique_ptr<SQL_QUERY_SPEC> select;
+    std::unique_ptr<SQL_SELECT_BLOCK> select;
     std::unique_ptr<SQL_QUERY_UNION> parenthesized;
 };
 

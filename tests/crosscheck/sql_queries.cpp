@@ -194,7 +194,7 @@ SQL_CASE SQL_GENERATOR::generate()
 
 SQL_CASE generateSqlCase(uint64_t seed) { return SQL_GENERATOR(seed).generate(); }
 
-// The construct goes into the last query specification of a random query,
+// The construct goes into the last SELECT block of a random query,
 // whose columns are all valid: the refusal is the only error.
 SQL_REFUSED refusedVariant(uint64_t seed, SQL_REFUSAL kind)
 {

@@ -35,7 +35,7 @@ const PREDICATE Predicates[] = {{"gj_e", 1, 0}, {"gj_f", 2, 0}, {"gj_p", 1, 1}, 
 constexpr unsigned FACT_PREDICATES = 2;
 
 // An argument is a variable (0..3) or a constant (value - 10).
-struct LITERAL_SPEC {
+struct LITERAL_SHAPE {
     unsigned predicate;
     std::vector<int> args;
     bool negative = false;
@@ -44,24 +44,24 @@ struct COMPARISON {
     int left, right;  // variables
     const char* op;   // "<" or "!="
 };
-struct RULE_SPEC {
-    LITERAL_SPEC head;
-    std::vector<LITERAL_SPEC> body;
+struct RULE_SHAPE {
+    LITERAL_SHAPE head;
+    std::vector<LITERAL_SHAPE> body;
     std::vector<COMPARISON> comparisons;
 };
-struct PROGRAM_SPEC {
+struct PROGRAM_SHAPE {
     std::vector<std::pair<unsigned, std::vector<int>>> facts;
-    std::vector<RULE_SPEC> rules;
+    std::vector<RULE_SHAPE> rules;
 };
 
 bool isVariable(int arg) { return arg >= 0; }
 int constantArg(int value) { return value - 10; }
 int constantValue(int arg) { return arg + 10; }
 
-PROGRAM_SPEC randomProgram(std::mt19937& rng)
+PROGRAM_SHAPE randomProgram(std::mt19937& rng)
 {
     auto below = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
-    PROGRAM_SPEC p;
+    PROGRAM_SHAPE p;
     for (unsigned f = 0, n = 3 + below(8); f < n; ++f) {
         unsigned pred = below(FACT_PREDICATES);
         std::vector<int> args;
@@ -69,7 +69,7 @@ PROGRAM_SPEC randomProgram(std::mt19937& rng)
         p.facts.emplace_back(pred, args);
     }
     for (unsigned r = 0, n = 2 + below(5); r < n; ++r) {
-        RULE_SPEC rule;
+        RULE_SHAPE rule;
         unsigned head = FACT_PREDICATES + below(3);
         unsigned stratum = Predicates[head].stratum;
         std::set<int> bound;
@@ -77,7 +77,7 @@ PROGRAM_SPEC randomProgram(std::mt19937& rng)
             std::vector<unsigned> candidates;
             for (unsigned q = 0; q < std::size(Predicates); ++q)
                 if (Predicates[q].stratum <= maxStratum) candidates.push_back(q);
-            LITERAL_SPEC l;
+            LITERAL_SHAPE l;
             l.predicate = candidates[below(static_cast<unsigned>(candidates.size()))];
             for (unsigned i = 0; i < Predicates[l.predicate].arity; ++i)
                 l.args.push_back(below(5) == 0 ? constantArg(static_cast<int>(below(DOMAIN_SIZE)))
@@ -85,7 +85,7 @@ PROGRAM_SPEC randomProgram(std::mt19937& rng)
             return l;
         };
         for (unsigned b = 0, m = 1 + below(3); b < m; ++b) {
-            LITERAL_SPEC l = literal(stratum);
+            LITERAL_SHAPE l = literal(stratum);
             for (int a : l.args)
                 if (isVariable(a)) bound.insert(a);
             rule.body.push_back(l);
@@ -94,7 +94,7 @@ PROGRAM_SPEC randomProgram(std::mt19937& rng)
         std::vector<int> vars(bound.begin(), bound.end());
         auto boundVar = [&] { return vars[below(static_cast<unsigned>(vars.size()))]; };
         if (stratum > 1 && below(2) == 0) {
-            LITERAL_SPEC l = literal(stratum - 1);
+            LITERAL_SHAPE l = literal(stratum - 1);
             for (int& a : l.args)
                 if (isVariable(a)) a = boundVar();
             l.negative = true;
@@ -119,7 +119,7 @@ void printArgs(std::ostream& out, const std::vector<int>& args, bool variables)
     out << ')';
 }
 
-std::string programText(const PROGRAM_SPEC& p)
+std::string programText(const PROGRAM_SHAPE& p)
 {
     std::ostringstream out;
     for (const auto& [pred, args] : p.facts) {
@@ -127,7 +127,7 @@ std::string programText(const PROGRAM_SPEC& p)
         printArgs(out, args, false);
         out << ".\n";
     }
-    for (const RULE_SPEC& r : p.rules) {
+    for (const RULE_SHAPE& r : p.rules) {
         out << Predicates[r.head.predicate].name;
         printArgs(out, r.head.args, true);
         out << " :- ";
@@ -142,20 +142,20 @@ std::string programText(const PROGRAM_SPEC& p)
 }
 
 // The least model, stratum by stratum, by trying every assignment.
-std::set<std::string> nestedLoopModel(const PROGRAM_SPEC& p)
+std::set<std::string> nestedLoopModel(const PROGRAM_SHAPE& p)
 {
     std::set<std::pair<unsigned, std::vector<int>>> model(p.facts.begin(), p.facts.end());
     auto value = [](int arg, const int* assignment) { return isVariable(arg) ? assignment[arg] : constantValue(arg); };
     for (unsigned stratum = 1; stratum <= 3; ++stratum) {
         for (bool changed = true; changed;) {
             changed = false;
-            for (const RULE_SPEC& r : p.rules) {
+            for (const RULE_SHAPE& r : p.rules) {
                 if (Predicates[r.head.predicate].stratum != stratum) continue;
                 int assignment[4];
                 for (int code = 0; code < DOMAIN_SIZE * DOMAIN_SIZE * DOMAIN_SIZE * DOMAIN_SIZE; ++code) {
                     for (int v = 0, c = code; v < 4; ++v, c /= DOMAIN_SIZE) assignment[v] = c % DOMAIN_SIZE;
                     bool holds = true;
-                    for (const LITERAL_SPEC& l : r.body) {
+                    for (const LITERAL_SHAPE& l : r.body) {
                         std::vector<int> args;
                         for (int a : l.args) args.push_back(value(a, assignment));
                         holds = holds && model.count({l.predicate, args}) != (l.negative ? 1u : 0u);
@@ -217,9 +217,9 @@ TEST(GroundJoin, AgreesWithNestedLoopsOnRandomPrograms)
 {
     std::mt19937 rng(20261215);
     for (int round = 0; round < 300; ++round) {
-        PROGRAM_SPEC spec = randomProgram(rng);
-        std::string text = programText(spec);
-        std::set<std::string> expected = nestedLoopModel(spec);
+        PROGRAM_SHAPE shape = randomProgram(rng);
+        std::string text = programText(shape);
+        std::set<std::string> expected = nestedLoopModel(shape);
         for (unsigned reorder : {0u, 1u, 2u}) {
             bool leftRules = false;
             EXPECT_EQ(groundedModel(text, reorder, leftRules), expected) << "-OGo" << reorder << "\n" << text;
