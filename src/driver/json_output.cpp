@@ -114,7 +114,7 @@ bool anyOptimalCost()
 const char* resultOf(int status)
 {
     bool stopped = status == STATUS_TIME_LIMIT || status == STATUS_INTERRUPTED || status == STATUS_TERMINATED;
-    if (stopped) return answerSets.empty() && !hasWitness ? "unknown" : "satisfiable";
+    if (stopped) return answerSets.empty() && !hasWitness && !QueryI ? "unknown" : "satisfiable";
     if (status != 0) return "error";
     if (isQueryFrontend(OptionFrontend)) return "answered";
     if (answerSets.empty()) return "unsatisfiable";
@@ -144,11 +144,15 @@ void writeQuery(std::ostream& out, int status)
     std::ostringstream text;
     printQuery(text);
     writeString(out, text.str());
-    if (status != 0) {
+    // An interrupted search gives a bound on the answers of a query with
+    // variables: from below for brave reasoning, from above for cautious.
+    bool partial = StoppedStatus(status) && !IsQueryGround && QueryI;
+    if (status != 0 && !partial) {
         out << '}';
         return;
     }
-    if (IsQueryGround) {
+    if (partial) out << ", \"bound\": \"" << (OptionFrontend == FRONTEND_BRAVE ? "lower" : "upper") << '"';
+    if (IsQueryGround && !partial) {
         bool brave = OptionFrontend == FRONTEND_BRAVE;
         out << ", \"holds\": " << (hasWitness == brave ? "true" : "false");
         if (hasWitness) {

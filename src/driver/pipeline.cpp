@@ -106,6 +106,9 @@ void registerPredicatesAndObjects()
 void abortOnParserErrors()
 {
     ParserStateInternal = true;
+    // Arity clashes alone end the run as one clash always has: with their
+    // own messages only.
+    if (parser_errors != 0 && parser_errors == ArityClashes) exit(1);
     if (parser_errors != 0) ExitWithError("Aborting due to parser errors.");
 }
 

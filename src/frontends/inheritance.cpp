@@ -203,6 +203,7 @@ void INHERITANCE_REWRITING::addOverrideRule(const OID& object, RULE& rule)
     }
     ATOM blocked("__ovr" + std::to_string(ruleId++), &args, PREDICATE_NAMES::IDB);
     blocker.head.push_back(blocked);
+    blocker.origin = rule.origin;
     rule.body.add(LITERAL(std::move(blocked), true));
     rules.push_back(std::move(rule));
     rules.push_back(std::move(blocker));

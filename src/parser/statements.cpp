@@ -9,6 +9,7 @@
 
 #include "base/messages.h"
 #include "core/objects.h"
+#include "core/origins.h"
 #include "parser/safety.h"
 #include "parser/standardize.h"
 
@@ -41,6 +42,7 @@ void markDefeasible(const OID& object, const ATOM& atom)
 void storeRule(RULE& rule)
 {
     OID& object = currentObject();
+    rule.origin.index = CurrentStatementOrigin();
     if (rule.head.size() >= 2 || rule.hasBody()) {
         for (const ATOM& atom : rule.head) makeIDB(atom.getIndex());
         if (LocalVariables.count > 0) IsIDBGround = false;
@@ -127,6 +129,7 @@ void newConstraint(CONJUNCTION& body)
         if (LocalVariables.count > 0) IsConstraintsGround = false;
         Constraints.emplace_back(body, false);
         Constraints.back().body.recomputeNegBegin();
+        Constraints.back().origin.index = CurrentStatementOrigin();
     }
     LocalVariables.reset();
 }
@@ -160,16 +163,21 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
         else if (level.isInt() && level.getInt() <= 0) error = "Level must be a positive integer.";
     }
     if (error) parseError(error);
-    else WConstraints.emplace_back(body, weight, level);
+    else {
+        WConstraints.emplace_back(body, weight, level);
+        WConstraints.back().origin.index = CurrentStatementOrigin();
+    }
     if (unsafe) reportUnsafeVariables(body, {weight, level});
     LocalVariables.reset();
 }
 
 std::string QueryLocation;
+ORIGIN_INDEX QueryOrigin = NO_ORIGIN;
 
 void newQuery(CONJUNCTION body)
 {
     QueryLocation = SourceLocation();
+    QueryOrigin = CurrentStatementOrigin();
     if (Query) {
         std::cout << "Query ";
         printConjunction(std::cout, body);

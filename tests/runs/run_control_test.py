@@ -47,6 +47,15 @@ PIGEONS = (
 )
 
 
+# Forty independent choices over a(I) and b(I); d(I) holds in every answer
+# set, a(I) in some: neither reasoning mode ends by itself.
+QUERIED = (
+    "#maxint = 40.\nn(0..39).\n"
+    "a(I) :- n(I), not b(I).\nb(I) :- n(I), not a(I).\n"
+    "d(I) :- a(I).\nd(I) :- b(I).\n"
+)
+
+
 def start(args, folder, **kw):
     return subprocess.Popen([KELTO] + args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
 
@@ -102,6 +111,57 @@ def interrupt_in_json(folder, program):
     check(name, doc["stopped_by"] == "time limit", str(doc.get("stopped_by")))
     best = doc["answer_sets"][-1]
     check(name, best["optimal"] is False and best["cost"][0]["level"] == 1, str(best)[:200])
+
+
+def second_interrupt_ends_at_once(folder, program):
+    """The first SIGINT waits for a safe point, which a run blocked writing
+    to a full pipe does not reach; the second one ends the run at once."""
+    name = "second SIGINT"
+    p = start(["-silent", program], folder)
+    time.sleep(1.0)  # nobody reads: the pipe fills and the run blocks in a write
+    p.send_signal(signal.SIGINT)
+    time.sleep(0.5)
+    check(name, p.poll() is None, "the first SIGINT did not wait for a safe point")
+    p.send_signal(signal.SIGINT)
+    try:
+        status = p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        check(name, False, "the second SIGINT did not end the run")
+        return
+    err = p.stderr.read().decode()
+    p.stdout.close()
+    check(name, status == 130, f"status {status}")
+    check(name, err == "Interrupted: the search did not finish.\n", repr(err))
+
+
+def partial_query_answers(folder):
+    """An interrupted query keeps what it knows, marked as not final."""
+    for mode, query, header, lines in (
+        ("-brave", "a(X)?", "Partial answer [more answers may exist]:", None),
+        ("-cautious", "d(X)?", "Partial answer [not all of these may be cautious]:", 40),
+    ):
+        name = f"interrupted {mode}"
+        path = write(folder, "queried.lp", QUERIED + query + "\n")
+        p = subprocess.run([KELTO, "-silent", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
+                           timeout=60)
+        out = p.stdout.decode().splitlines()
+        check(name, p.returncode == 124, f"status {p.returncode}")
+        check(name, out and out[0] == header, repr(out[:2]))
+        answers = out[1:]
+        check(name, answers and all(a.isdigit() and 0 <= int(a) < 40 for a in answers), repr(answers[:5]))
+        if lines:
+            check(name, len(answers) == lines, f"{len(answers)} answers")
+        check(name, p.stderr.decode() == "Time limit reached: the search did not finish.\n", repr(p.stderr))
+        p = subprocess.run([KELTO, "--json", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
+                           timeout=60)
+        doc = json.loads(p.stdout)
+        query = doc.get("query", {})
+        bound = "lower" if mode == "-brave" else "upper"
+        check(name + " json", doc["complete"] is False and query.get("bound") == bound, str(doc)[:300])
+        found = query.get("answers", [])
+        check(name + " json", found and (not lines or len(found) == lines), str(query)[:300])
 
 
 def closed_pipe_is_quiet(folder, program):
@@ -191,6 +251,8 @@ def main():
         pigeons = write(folder, "pigeons.lp", PIGEONS)
         signalled_enumeration(folder, endless, signal.SIGINT, 130, "Interrupted: the search did not finish.")
         signalled_enumeration(folder, endless, signal.SIGTERM, 143, "Terminated: the search did not finish.")
+        second_interrupt_ends_at_once(folder, endless)
+        partial_query_answers(folder)
         time_limit_keeps_best(folder, pigeons)
         interrupt_in_json(folder, pigeons)
         closed_pipe_is_quiet(folder, endless)
