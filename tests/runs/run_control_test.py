@@ -47,12 +47,20 @@ PIGEONS = (
 )
 
 
-# Forty independent choices over a(I) and b(I); d(I) holds in every answer
-# set, a(I) in some: neither reasoning mode ends by itself.
+# Answer sets come at once and give q(0) to q(39); q(40) would need eleven
+# pigeons in ten holes, which takes very long to refute. So brave reasoning
+# (is q(40) possible?) and cautious reasoning (is any q(I) false
+# somewhere?) both stop at the time limit with these forty answers.
 QUERIED = (
     "#maxint = 40.\nn(0..39).\n"
-    "a(I) :- n(I), not b(I).\nb(I) :- n(I), not a(I).\n"
-    "d(I) :- a(I).\nd(I) :- b(I).\n"
+    + "".join(f"pigeon({p}).\n" for p in range(1, 12))
+    + "".join(f"hole({h}).\n" for h in range(1, 11))
+    + "at(P,H) v away(P,H) :- pigeon(P), hole(H).\n"
+    "placed(P) :- at(P,H).\n"
+    ":- at(P,H), at(Q,H), P < Q.\n"
+    ":- at(P,H), at(P,K), H < K.\n"
+    "allplaced :- " + ", ".join(f"placed({p})" for p in range(1, 12)) + ".\n"
+    "q(I) :- n(I), not allplaced.\nq(40) :- allplaced.\nq(X)?\n"
 )
 
 
@@ -138,21 +146,19 @@ def second_interrupt_ends_at_once(folder, program):
 
 def partial_query_answers(folder):
     """An interrupted query keeps what it knows, marked as not final."""
-    for mode, query, header, lines in (
-        ("-brave", "a(X)?", "Partial answer [more answers may exist]:", None),
-        ("-cautious", "d(X)?", "Partial answer [not all of these may be cautious]:", 40),
+    path = write(folder, "queried.lp", QUERIED)
+    for mode, header in (
+        ("-brave", "Partial answer [more answers may exist]:"),
+        ("-cautious", "Partial answer [not all of these may be cautious]:"),
     ):
         name = f"interrupted {mode}"
-        path = write(folder, "queried.lp", QUERIED + query + "\n")
         p = subprocess.run([KELTO, "-silent", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
                            timeout=60)
         out = p.stdout.decode().splitlines()
         check(name, p.returncode == 124, f"status {p.returncode}")
         check(name, out and out[0] == header, repr(out[:2]))
         answers = out[1:]
-        check(name, answers and all(a.isdigit() and 0 <= int(a) < 40 for a in answers), repr(answers[:5]))
-        if lines:
-            check(name, len(answers) == lines, f"{len(answers)} answers")
+        check(name, sorted(answers) == sorted(str(i) for i in range(40)), repr(answers[:5]))
         check(name, p.stderr.decode() == "Time limit reached: the search did not finish.\n", repr(p.stderr))
         p = subprocess.run([KELTO, "--json", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
                            timeout=60)
@@ -161,7 +167,49 @@ def partial_query_answers(folder):
         bound = "lower" if mode == "-brave" else "upper"
         check(name + " json", doc["complete"] is False and query.get("bound") == bound, str(doc)[:300])
         found = query.get("answers", [])
-        check(name + " json", found and (not lines or len(found) == lines), str(query)[:300])
+        check(name + " json", sorted(found) == sorted([str(i)] for i in range(40)), str(query)[:300])
+
+
+def front_ends_stop_safely(folder):
+    """Diagnosis and secure planning (a nested search per plan) stop at a
+    safe point like plain runs; an interactive prompt ends at once."""
+    n = 30
+    write(folder, "toggle.plan", "fluents: " + " ".join(f"f{i}." for i in range(n)) + "\nactions: "
+          + " ".join(f"a{i}." for i in range(n)) + "\n\nalways:\n"
+          + "".join(f"  executable a{i}.\n  caused f{i} after a{i}.\n" for i in range(n)) + "\ngoal: f0 ? (1)\n")
+    write(folder, "t.lp", "".join(f"o :- h{i}.\n" for i in range(n)))
+    write(folder, "t.hyp", "".join(f"h{i}.\n" for i in range(n)))
+    write(folder, "t.obs", "o.\n")
+    for args, prefix in ((["-FPsec", "toggle.plan"], "PLAN: "), (["-FD", "t.lp", "t.hyp", "t.obs"], "Diagnosis: ")):
+        name = f"time limit with {args[0]}"
+        p = subprocess.run([KELTO, "-silent", "--time-limit=1"] + args, cwd=folder, capture_output=True, timeout=60)
+        out = p.stdout.decode()
+        check(name, p.returncode == 124, f"status {p.returncode}")
+        lines = out.split("\n")
+        check(name, len(lines) > 2 and lines[-1] == "", "no results, or output ends inside a line")
+        check(name, all(l.startswith(prefix) and not l.endswith(" ") for l in lines[:-1]), "a partial line")
+        check(name, p.stderr.decode() == "Time limit reached: the search did not finish.\n", repr(p.stderr))
+    name = "SIGINT at a planning prompt"
+    p = subprocess.Popen([KELTO, "-silent", "-FP", "toggle.plan"], cwd=folder, stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    seen = b""
+    while b"(y/n)? " not in seen:
+        chunk = os.read(p.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        seen += chunk
+    p.send_signal(signal.SIGINT)
+    try:
+        status = p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        check(name, False, "the prompt kept waiting")
+        return
+    check(name, status == 130, f"status {status}")
+    check(name, p.stderr.read().decode() == "Interrupted: the search did not finish.\n", "stderr")
+    p.stdin.close()
+    p.stdout.close()
 
 
 def closed_pipe_is_quiet(folder, program):
@@ -253,6 +301,7 @@ def main():
         signalled_enumeration(folder, endless, signal.SIGTERM, 143, "Terminated: the search did not finish.")
         second_interrupt_ends_at_once(folder, endless)
         partial_query_answers(folder)
+        front_ends_stop_safely(folder)
         time_limit_keeps_best(folder, pigeons)
         interrupt_in_json(folder, pigeons)
         closed_pipe_is_quiet(folder, endless)
