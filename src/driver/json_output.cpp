@@ -16,6 +16,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/output.h"
+#include "parser/statements.h"
 
 namespace {
 
@@ -141,9 +142,7 @@ void writeQuery(std::ostream& out, int status)
 {
     out << ",\n  \"query\": {\"reasoning\": \"" << (OptionFrontend == FRONTEND_BRAVE ? "brave" : "cautious")
         << "\", \"text\": ";
-    std::ostringstream text;
-    printQuery(text);
-    writeString(out, text.str());
+    writeString(out, Query ? QueryAsWritten(*Query, QueryOrigin) : "");
     // An interrupted search gives a bound on the answers of a query with
     // variables: from below for brave reasoning, from above for cautious.
     bool partial = StoppedStatus(status) && !IsQueryGround && QueryI;

@@ -35,6 +35,9 @@ private:
     // it has variables or aggregates (messages show the user's names).
     void beginStatement();
     void endStatement();
+    // Gives the statement's origin its text now (before the statement is
+    // stored), for the messages printed as it is stored.
+    void settleStatementText();
     bool parseObjectStatement();  // what may stand inside an object
     bool parseObject(const std::string& name);
     bool parseRuleAfterHeadAtom(ATOM first);
@@ -101,6 +104,7 @@ private:
     size_t shiftedEnd = 0;       // input offset after the last token shifted
     unsigned shiftedLine = 0;    // and its line
     bool statementWantsText = false;
+    bool statementTextSettled = false;
 };
 
 // Aggregates nested deeper than this end the input with "memory exhausted"

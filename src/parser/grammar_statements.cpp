@@ -83,6 +83,7 @@ void PARSER::beginStatement()
     peek();
     statementBegin = lookahead.begin;
     statementWantsText = false;
+    statementTextSettled = false;
     scanner.keepTextFrom(statementBegin);
     BeginStatement();
 }
@@ -91,10 +92,20 @@ void PARSER::endStatement()
 {
     scanner.keepTextFrom(SIZE_MAX);
     ORIGIN_INDEX origin = EndStatement();
+    if (origin == NO_ORIGIN || statementTextSettled) return;
+    std::string text;
+    if (statementWantsText) text = TidyStatementText(scanner.textBetween(statementBegin, shiftedEnd));
+    FinishStatementOrigin(origin, shiftedLine, text);
+}
+
+void PARSER::settleStatementText()
+{
+    ORIGIN_INDEX origin = CurrentStatementOrigin();
     if (origin == NO_ORIGIN) return;
     std::string text;
     if (statementWantsText) text = TidyStatementText(scanner.textBetween(statementBegin, shiftedEnd));
     FinishStatementOrigin(origin, shiftedLine, text);
+    statementTextSettled = true;
 }
 
 void PARSER::memoryExhausted()
@@ -334,6 +345,7 @@ bool PARSER::parseQuery(LITERAL first)
         body.add(std::move(next));
     }
     if (!accept(QUERY_MARK)) return false;
+    settleStatementText();  // "Query ... replaces ..." shows it
     newQuery(body.takeConjunction());
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "base/messages.h"
 #include "core/objects.h"
@@ -172,18 +173,26 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
 }
 
 std::string QueryLocation;
+
+std::string QueryAsWritten(const CONJUNCTION& query, ORIGIN_INDEX origin)
+{
+    std::string written = OriginText(origin);
+    while (!written.empty() && (written.back() == '?' || written.back() == ' ')) written.pop_back();
+    if (!written.empty()) return written;
+    std::ostringstream text;
+    printConjunction(text, query);
+    return text.str();
+}
 ORIGIN_INDEX QueryOrigin = NO_ORIGIN;
 
 void newQuery(CONJUNCTION body)
 {
     QueryLocation = SourceLocation();
+    ORIGIN_INDEX replaced = QueryOrigin;
     QueryOrigin = CurrentStatementOrigin();
     if (Query) {
-        std::cout << "Query ";
-        printConjunction(std::cout, body);
-        std::cout << " replaces ";
-        printConjunction(std::cout, *Query);
-        std::cout << "." << std::endl;
+        std::cout << "Query " << QueryAsWritten(body, QueryOrigin) << " replaces " << QueryAsWritten(*Query, replaced)
+                  << "." << std::endl;
         delete Query;
         Query = nullptr;
     }
