@@ -5,6 +5,7 @@
 # without the prompt writes of answer sets) the ratio Kelto/BASE. Wall and
 # CPU seconds (user + system), each the median of RUNS runs (default 3),
 # the binaries taking turns so that load on the machine falls on all alike.
+# PEER= leaves clingo out.
 # Usage: bench/output/run.sh [KELTO] [BASE]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +13,7 @@ kelto=${1:-$here/../../build/kelto}
 base=${2:-}
 runs=${RUNS:-3}
 count=${COUNT:-1000000}
+peer=${PEER-clingo}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -45,7 +47,9 @@ n=1
 while [ $n -le "$runs" ]; do
     timed "$work/kelto" "$kelto" -silent -n=$count "$work/choices.lp"
     [ -n "$base" ] && timed "$work/base" "$base" -silent -n=$count "$work/choices.lp"
-    command -v clingo > /dev/null && timed "$work/clingo" clingo -n $count -V0 "$work/choices.lp"
+    if [ -n "$peer" ] && command -v "$peer" > /dev/null; then
+        timed "$work/clingo" "$peer" -n $count -V0 "$work/choices.lp"
+    fi
     n=$((n + 1))
 done
 
