@@ -2,6 +2,8 @@
 // names are kept once each, so an origin costs a few words per statement.
 #include "core/origins.h"
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "base/messages.h"
@@ -13,13 +15,31 @@ namespace {
 struct ORIGIN {
     uint32_t file = 0;  // into files
     uint32_t line = 0;
-    uint64_t textBegin = 0;  // into texts
+    uint32_t textBlock = 0;  // into texts
+    uint32_t textBegin = 0;
     uint32_t textLength = 0;
 };
 
-std::vector<ORIGIN> origins(1);          // entry 0 is NO_ORIGIN
+// Texts are appended to blocks of a fixed size, and origins to a deque, so
+// that a long program is never copied whole to grow: the peak memory stays
+// close to what is kept.
+constexpr size_t TEXT_BLOCK = 1 << 20;
+
+std::deque<ORIGIN> origins(1);           // entry 0 is NO_ORIGIN
 std::vector<std::string> files{""};      // names of the inputs read
-std::string texts;
+std::vector<std::string> texts;
+
+void storeText(ORIGIN& origin, const std::string& text)
+{
+    if (texts.empty() || texts.back().size() + text.size() > texts.back().capacity()) {
+        texts.emplace_back();
+        texts.back().reserve(std::max(TEXT_BLOCK, text.size()));
+    }
+    origin.textBlock = static_cast<uint32_t>(texts.size() - 1);
+    origin.textBegin = static_cast<uint32_t>(texts.back().size());
+    origin.textLength = static_cast<uint32_t>(text.size());
+    texts.back() += text;
+}
 ORIGIN_INDEX current = NO_ORIGIN;
 bool inStatement = false;
 unsigned errorsReported = 0;
@@ -66,10 +86,7 @@ void FinishStatementOrigin(ORIGIN_INDEX index, unsigned line, const std::string&
     if (index == NO_ORIGIN || index >= origins.size()) return;
     ORIGIN& origin = origins[index];
     origin.line = line;
-    if (text.empty()) return;
-    origin.textBegin = texts.size();
-    origin.textLength = static_cast<uint32_t>(text.size());
-    texts += text;
+    if (!text.empty()) storeText(origin, text);
 }
 
 std::string TidyStatementText(const std::string& text)
@@ -108,7 +125,8 @@ std::string OriginText(ORIGIN_INDEX index)
 {
     if (index == NO_ORIGIN || index >= origins.size()) return "";
     const ORIGIN& origin = origins[index];
-    return texts.substr(origin.textBegin, origin.textLength);
+    if (origin.textLength == 0) return "";
+    return texts[origin.textBlock].substr(origin.textBegin, origin.textLength);
 }
 
 void StatementError(ORIGIN_INDEX origin, const std::string& message)
@@ -120,8 +138,6 @@ void StatementError(ORIGIN_INDEX origin, const std::string& message)
     ReportError(OriginLocation(origin) + message);
     ++errorsReported;
 }
-
-unsigned StatementErrorCount() { return errorsReported; }
 
 void ResetOrigins()
 {

@@ -39,7 +39,6 @@ extern ORIGIN_INDEX StatementInWork;
 // Counts towards the run's limit of errors: after MAX_PARSE_ERRORS the run
 // stops with one line that says so.
 void StatementError(ORIGIN_INDEX origin, const std::string& message);
-unsigned StatementErrorCount();
 
 // Forgets every origin (tests that read many programs).
 void ResetOrigins();
