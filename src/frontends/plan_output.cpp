@@ -160,13 +160,19 @@ bool printPlan(const INTERPRET& interpret, const GINTERPRET* answerSet, bool not
 // Asks on standard output and reads the whole answer line; yes when it
 // begins with "y". The end of input is a no.
 // After a stop request nothing is asked. While the user is asked, a
-// signal ends the run at once: everything shown is written already.
+// signal ends the run at once: everything shown is written already. (The
+// search is left before the request is looked at, so that no signal falls
+// between the two and leaves the prompt waiting.)
 bool askYes(const char* question)
 {
-    if (StopRequested) return false;
+    std::cout.flush();
+    LeaveStoppableSearch();
+    if (StopRequested) {
+        EnterStoppableSearch();
+        return false;
+    }
     std::cout << '\n' << question << std::flush;
     std::string answer;
-    LeaveStoppableSearch();
     bool read = static_cast<bool>(std::getline(std::cin, answer));
     EnterStoppableSearch();
     if (!read) return false;
