@@ -15,6 +15,11 @@
 #   disjunction.lp  one disjunction of DISJ atoms, and a constraint over them
 #   nested.lp       aggregates nested to the parser's limit (NEST levels)
 #   deepnest.lp     one level deeper than the limit ("memory exhausted")
+#   For the memory sweep, one modest input per front end (FRONT facts):
+#   closure.sql + graph.lp  SQL transitive closure over a random graph
+#   diag.lp + diag.hyp + diag.obs  abductive diagnosis, FRONT hypotheses
+#   blocks.plan     planning, FRONT/1000 + 3 blocks
+#   colour.lp       3-colouring of a random graph of FRONT nodes (search)
 # Usage: bench/exhaustion/make_inputs.sh DIR
 set -e
 dir=${1:?usage: make_inputs.sh DIR}
@@ -23,6 +28,7 @@ N=${N:-1000000}
 BODY=${BODY:-100000}
 DISJ=${DISJ:-100000}
 NEST=${NEST:-200}
+FRONT=${FRONT:-20000}
 
 awk -v n="$N" 'BEGIN { print "p0."; for (i = 1; i <= n; i++) printf "p%d :- p%d.\n", i, i - 1 }' > "$dir/chain.lp"
 awk -v n="$N" 'BEGIN { for (i = 1; i <= n; i++) printf "p%d :- not p%d.\n", i, i - 1 }' > "$dir/chain_neg.lp"
@@ -86,3 +92,49 @@ nest() {
 }
 nest "$NEST" > "$dir/nested.lp"
 nest $((NEST + 1)) > "$dir/deepnest.lp"
+
+awk -v n="$FRONT" 'BEGIN {
+    srand(5);
+    for (i = 0; i < n / 10; i++) printf "e(%d,%d).\n", int(rand() * n / 20), int(rand() * n / 20);
+}' > "$dir/graph.lp"
+cat > "$dir/closure.sql" <<'SQL'
+DATALOG SCHEMA e(src, dst);
+WITH RECURSIVE path(src, dst) AS (
+    SELECT e.src, e.dst FROM e
+    UNION
+    SELECT p.src, e.dst FROM path p, e WHERE p.dst = e.src)
+SELECT path.src, path.dst FROM path;
+SQL
+awk -v n="$FRONT" 'BEGIN {
+    for (i = 0; i < n; i++) printf "s%d :- h%d.\ns%d :- h%d.\n", i, i, (i + 1) % n, i;
+}' > "$dir/diag.lp"
+awk -v n="$FRONT" 'BEGIN { for (i = 0; i < n; i++) printf "h%d.\n", i }' > "$dir/diag.hyp"
+awk -v n="$FRONT" 'BEGIN { for (i = 0; i < n; i++) printf "s%d.\n", i }' > "$dir/diag.obs"
+awk -v n="$FRONT" 'BEGIN {
+    blocks = int(n / 1000) + 3;
+    print "fluents: block(B). on(B,L). covered(L). clear(L).";
+    print "actions: move(B,L).";
+    print "always:";
+    print "  inertial block(B).";
+    print "  caused clear(table).";
+    print "  caused covered(L) if on(B,L).";
+    print "  caused clear(B) if block(B), not covered(B).";
+    print "  executable move(B,L) if block(B), clear(B), clear(L), B <> L.";
+    print "  nonexecutable move(B,L) if on(B,L).";
+    print "  caused on(B,L) after move(B,L).";
+    print "  caused -on(B,L) after move(B,L1), on(B,L), L <> L1.";
+    print "  inertial on(B,L).";
+    print "  noConcurrency.";
+    print "initially:";
+    for (i = 0; i < blocks; i++) printf "  block(b%d). on(b%d,table).\n", i, i;
+    printf "goal: on(b0,b1)";
+    for (i = 1; i + 1 < blocks; i++) printf ", on(b%d,b%d)", i, i + 1;
+    printf " ? (%d)\n", blocks - 1;
+}' > "$dir/blocks.plan"
+awk -v n="$FRONT" 'BEGIN {
+    srand(17);
+    for (i = 0; i < n; i++) printf "node(%d).\n", i;
+    for (i = 0; i < 2 * n; i++) printf "edge(%d,%d).\n", int(rand() * n), int(rand() * n);
+    print "col(X,r) v col(X,g) v col(X,b) :- node(X).";
+    print ":- edge(X,Y), col(X,C), col(Y,C).";
+}' > "$dir/colour.lp"
