@@ -25,10 +25,31 @@
 
 namespace {
 
+bool hasAggregate(const CONJUNCTION& body)
+{
+    for (const LITERAL& l : body)
+        if (l.atom.isAggregate()) return true;
+    return false;
+}
+
+// The propositional grounder copies bodies as they are; an aggregate needs
+// its set of elements evaluated against the facts, which only the grounder
+// by components does. Consider "p(1). r :- #count{1 : p(1)} >= 1.".
+bool aggregatesUsed()
+{
+    for (const RULE& r : IDB)
+        if (hasAggregate(r.body)) return true;
+    for (const CONSTRAINT& c : Constraints)
+        if (hasAggregate(c.body)) return true;
+    for (const WEAKCONSTRAINT& w : WConstraints)
+        if (hasAggregate(w.body)) return true;
+    return false;
+}
+
 bool propositionalInput(bool builtinsUsed)
 {
     return OptionGroundingProp && IsIDBGround && IsConstraintsGround && IsWConstraintsGround && IsQueryGround &&
-           !builtinsUsed;
+           !builtinsUsed && !aggregatesUsed();
 }
 
 // Grounds the program; false when grounding stopped (error tells an

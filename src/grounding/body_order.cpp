@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <iostream>
 
 #include "base/messages.h"
@@ -397,12 +398,49 @@ void OrderedBody::AdvancedReordering()
     unsigned end = reorderEnd();
     if (end < 2) return;
     computeDomainsAndOccurrences();
-    uint64_t bound = 0;
+    // Picking the best literal by a scan at every position is quadratic in
+    // the body. Priorities change only when the bound variables do (at most
+    // once per variable), and among literals of one priority other than 3
+    // the scan keeps the first; so a heap of (priority, position) answers
+    // every step but those whose best priority is 3, which bind a variable.
+    // The order is the same as the scan's.
+    std::vector<int> priority(info.size());
+    std::vector<std::pair<int, unsigned>> heap;  // min-heap; stale entries skipped
+    const auto later = std::greater<std::pair<int, unsigned>>();
+    uint64_t bound = 0, pricedBound = 0;
     for (unsigned p = 0; p < end; ++p) {
-        unsigned best = p;
-        for (unsigned c = p + 1; c < end; ++c)
-            if (!precede(order[best], order[c], bound)) best = c;
+        if (p == 0 || bound != pricedBound) {
+            heap.clear();
+            for (unsigned q = p; q < end; ++q) {
+                priority[order[q]] = assignPriority(order[q], bound);
+                heap.emplace_back(priority[order[q]], q);
+            }
+            std::make_heap(heap.begin(), heap.end(), later);
+            pricedBound = bound;
+        }
+        auto stale = [&](const std::pair<int, unsigned>& e) {
+            return e.second < p || priority[order[e.second]] != e.first;
+        };
+        while (stale(heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            heap.pop_back();
+        }
+        unsigned best = heap.front().second;
+        bool scanned = heap.front().first == 3;
+        if (scanned) {
+            for (unsigned c = p + 1; c < end; ++c)
+                if (!precede(order[best], order[c], bound)) best = c;
+        } else {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            heap.pop_back();
+        }
         std::swap(order[p], order[best]);
+        // The literal that left position p now sits at best; after a scan
+        // the entry (best, 3) is still there and serves when it fits.
+        if (best != p && !(scanned && priority[order[best]] == 3)) {
+            heap.emplace_back(priority[order[best]], best);
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
         unsigned i = order[p];
         const LITERAL_INFO& l = info[i];
         if (l.negative) continue;
