@@ -51,7 +51,11 @@ DICT=""
 [ -f "tests/fuzz/$TARGET/$TARGET.dict" ] && DICT="-dict=tests/fuzz/$TARGET/$TARGET.dict"
 
 SOURCES="$HARNESS tests/fuzz/harness_state.cpp"
+# Statuses of an orderly end in the replay (the SQL translation has codes
+# of its own).
+ORDERLY="0 1"
 case $TARGET in
+    sql) ORDERLY="0 1 3 4 6 7 9" ;;
     differential) SOURCES="$SOURCES tests/fuzz/child_run.cpp tests/fuzz/program_from_bytes.cpp" ;;
     cmdline) SOURCES="$SOURCES tests/fuzz/child_run.cpp" ;;
 esac
@@ -90,11 +94,11 @@ for input in "$OUT"/corpus/*; do
     [ -f "$input" ] || continue
     status=0
     ASAN_OPTIONS=detect_leaks=1 timeout 60 "$OUT/replay" "$input" > /dev/null 2> "$OUT/replay.err" || status=$?
-    if [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
+    case " $ORDERLY " in *" $status "*) ;; *)
         echo "replay failed ($status): $input"
-        cp "$input" "$OUT/findings/leak-$(basename "$input")"
-        head -n 20 "$OUT/replay.err"
-    fi
+        cp "$input" "$OUT/findings/replay-$(basename "$input")"
+        head -n 20 "$OUT/replay.err" ;;
+    esac
     replayed=$((replayed + 1))
 done
 

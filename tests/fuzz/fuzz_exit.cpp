@@ -1,6 +1,6 @@
-// Linked into the fuzzers with --wrap=exit. The orderly end of a run with
-// status 1 (a reported error) returns to the harness; an internal error
-// (99) or any other exit is a finding. A forked child run ends with its
+// Linked into the fuzzers with --wrap=exit. The orderly end of a run (a
+// reported error, status 1 unless the target allows others) returns to the
+// harness; an internal error (99) or any other exit is a finding. A forked child run ends with its
 // status after flushing its output, without the fuzzer's exit handlers.
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 std::jmp_buf backToHarness;
 bool inTarget = false;
 bool inChildRun = false;
+unsigned orderlyExitStatuses = exitStatusBit(1);
 
 extern "C" void __real_exit(int status);
 
@@ -23,6 +24,6 @@ extern "C" void __wrap_exit(int status)
         std::fflush(nullptr);
         _exit(status);
     }
-    if (inTarget && status == 1) std::longjmp(backToHarness, 1);
+    if (inTarget && (orderlyExitStatuses & exitStatusBit(status))) std::longjmp(backToHarness, 1);
     __real_exit(status);
 }

@@ -10,6 +10,7 @@
 std::jmp_buf backToHarness;
 bool inTarget = false;
 bool inChildRun = false;
+unsigned orderlyExitStatuses = exitStatusBit(1);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
