@@ -7,8 +7,8 @@
 # tests/fuzz/TARGET_fuzz.cpp). The seed corpus and dictionary are
 # tests/fuzz/TARGET/corpus and tests/fuzz/TARGET/TARGET.dict; the working
 # corpus grows in build-fuzz/TARGET/corpus, findings go to
-# build-fuzz/TARGET/findings. With FUZZ_SAVE_CORPUS=1 the working corpus is
-# minimized back into tests/fuzz/TARGET/corpus at the end.
+# build-fuzz/TARGET/findings. With FUZZ_SAVE_CORPUS=1 the minimized working
+# corpus is added to tests/fuzz/TARGET/corpus at the end.
 set -e
 cd "$(dirname "$0")/.."
 if [ $# -ne 2 ]; then
@@ -89,8 +89,15 @@ while [ "$left" -gt 0 ]; do
     left=$((MINUTES * 60 - ($(date +%s) - start)))
 done
 
+# The replay and the saved corpus use the corpus minimized to the inputs
+# that add coverage: replaying thousands of inputs one process each would
+# take longer than the run.
+mkdir -p "$OUT/merged"
+rm -f "$OUT"/merged/*
+ASAN_OPTIONS=detect_leaks=0 "$OUT/fuzz" -merge=1 -close_fd_mask=1 -timeout=10 "$OUT/merged" "$OUT/corpus" \
+    > "$OUT/merge.log" 2>&1 || true
 replayed=0
-for input in "$OUT"/corpus/*; do
+for input in "$OUT"/merged/*; do
     [ -f "$input" ] || continue
     status=0
     ASAN_OPTIONS=detect_leaks=1 timeout 60 "$OUT/replay" "$input" > /dev/null 2> "$OUT/replay.err" || status=$?
@@ -103,12 +110,8 @@ for input in "$OUT"/corpus/*; do
 done
 
 if [ "${FUZZ_SAVE_CORPUS:-0}" = 1 ]; then
-    mkdir -p "$SEEDS" "$OUT/merged"
-    rm -f "$OUT"/merged/*
-    ASAN_OPTIONS=detect_leaks=0 "$OUT/fuzz" -merge=1 -close_fd_mask=1 -timeout=10 "$OUT/merged" "$OUT/corpus" \
-        > "$OUT/merge.log" 2>&1 || true
-    rm -f "$SEEDS"/*
-    cp "$OUT"/merged/* "$SEEDS/"
+    mkdir -p "$SEEDS"
+    cp -n "$OUT"/merged/* "$SEEDS/"
 fi
 
 findings=$(ls "$OUT/findings" | wc -l)
@@ -116,7 +119,7 @@ echo "target:          $TARGET"
 echo "minutes run:     $(( ($(date +%s) - start) / 60 )) (of $MINUTES asked)"
 echo "inputs executed: $executed"
 echo "coverage:        $coverage"
-echo "corpus:          $(ls "$OUT/corpus" | wc -l) inputs ($replayed replayed with leak checking)"
+echo "corpus:          $(ls "$OUT/corpus" | wc -l) inputs, $(ls "$OUT/merged" | wc -l) after minimizing ($replayed replayed with leak checking)"
 echo "peak RSS:        ${peak} MB"
 echo "findings:        $findings"
 ls "$OUT/findings"
