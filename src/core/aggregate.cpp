@@ -4,6 +4,7 @@
 #include "core/aggregate.h"
 
 #include "base/messages.h"
+#include "core/origins.h"
 
 #include <algorithm>
 #include <iostream>
@@ -34,7 +35,7 @@ AGGVALUE saturatingMul(AGGVALUE a, AGGVALUE b)
 static AGGVALUE elementValue(const TERM& t, int type)
 {
     if (!t.isInt()) {
-        TerminateWithError(std::string("Error: free variables inside the ") + AGGREGATEFUNCTION::Names[type] +
+        TerminateWithError(OriginLocation(StatementInWork) + "Error: free variables inside the " + AGGREGATEFUNCTION::Names[type] +
                            " aggregate must only be instantiated with integer values.");
     }
     return t.getInt();
@@ -114,7 +115,8 @@ public:
     {
         AGGVALUE v = elementValue(t, TIMES);
         if (v < 0) {
-            TerminateWithError("Error: free variables inside the #times aggregate must only be instantiated with "
+            TerminateWithError(OriginLocation(StatementInWork) +
+                               "Error: free variables inside the #times aggregate must only be instantiated with "
                                "non-negative integer values.");
         }
         return v;

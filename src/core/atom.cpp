@@ -20,6 +20,8 @@ void registerBuiltins()
         ATOM::Predicates.add(builtin_name[i], builtin_arity[i], PREDICATE_NAMES::BUILTIN);
 }
 
+unsigned ArityClashes = 0;
+
 static unsigned registerOrDie(const char* name, unsigned arity, PREDICATE_NAMES::TYPE type)
 {
     unsigned known = ATOM::Predicates.size();
@@ -30,8 +32,23 @@ static unsigned registerOrDie(const char* name, unsigned arity, PREDICATE_NAMES:
     if (ok || type == PREDICATE_NAMES::LOOKUP) return index;
     unsigned registered = ATOM::Predicates.getArity(index);
     if (registered == arity) InternalError("ATOM constructor");
-    TerminateWithError(SourceLocation() + name + ", first used with arity " + std::to_string(registered) +
-                       ", now seen with arity " + std::to_string(arity) + ".");
+    std::string message = SourceLocation() + name + ", first used with arity " + std::to_string(registered) +
+                          ", now seen with arity " + std::to_string(arity) + ".";
+    if (ParserStateInternal) TerminateWithError(message);
+    // While the user's input is read, every clash is reported and reading
+    // goes on; the run stops after parsing. The atom gets a stand-in
+    // predicate of its own arity, which no message or answer shows.
+    if (parser_errors >= MAX_PARSE_ERRORS) {
+        ReportError("Too many errors (" + std::to_string(MAX_PARSE_ERRORS) + "), stopping here.");
+        TerminateWithError("Aborting due to parser errors.");
+    }
+    ReportError(message);
+    ++parser_errors;
+    ++ArityClashes;
+    std::string standIn = std::string(name) + "/" + std::to_string(arity);
+    unsigned substitute = ATOM::Predicates.add(standIn.c_str(), arity, type).first;
+    ATOM::Predicates.setInternal(substitute, true);
+    return substitute;
 }
 
 ATOM::ATOM(const char* name, const TERMS* terms, PREDICATE_NAMES::TYPE type)

@@ -84,6 +84,9 @@ struct ATOM_hasher {
 // Strongly negated predicates created by the parser (for the consistency
 // constraints between p and -p).
 extern std::set<unsigned> NegativeAtoms;
+// Arity clashes met while the input was read; each was reported and
+// counted as a parser error.
+extern unsigned ArityClashes;
 ATOM* newNegativeATOM(const char* name, const TERMS* terms);
 
 // Visibility of a predicate in printed answer sets (internal flag, filters).

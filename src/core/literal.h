@@ -4,9 +4,22 @@
 #pragma once
 
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
+#include "core/origins.h"
 #include "core/term.h"
+
+class GATOM;
+
+// Where a statement was read (core/origins.h). Only the program before
+// grounding keeps it: a ground rule costs no more for it.
+struct STATEMENT_ORIGIN {
+    ORIGIN_INDEX index = NO_ORIGIN;
+};
+struct NO_STATEMENT_ORIGIN {};
+template <class A>
+using ORIGIN_OF = std::conditional_t<std::is_same_v<A, GATOM>, NO_STATEMENT_ORIGIN, STATEMENT_ORIGIN>;
 
 template <class A>
 struct TLITERAL {
@@ -100,6 +113,7 @@ template <class A, class L>
 struct TRULE {
     TDISJUNCTION<A> head;
     TCONJUNCTION<L> body;
+    [[no_unique_address]] ORIGIN_OF<A> origin;
 
     TRULE() = default;
     TRULE(TDISJUNCTION<A> h, TCONJUNCTION<L> b) : head(std::move(h)), body(std::move(b)) {}
@@ -110,6 +124,7 @@ template <class L>
 struct TCONSTRAINT {
     TCONJUNCTION<L> body;
     bool generated = false;  // consistency constraint of strong negation
+    [[no_unique_address]] ORIGIN_OF<decltype(L::atom)> origin;
 
     TCONSTRAINT() = default;
     explicit TCONSTRAINT(TCONJUNCTION<L> b, bool gen = false) : body(std::move(b)), generated(gen) {}

@@ -181,8 +181,27 @@ void CheckQueryResultExports()
     }
 }
 
+bool StoppedStatus(int status)
+{
+    return status == STATUS_TIME_LIMIT || status == STATUS_INTERRUPTED || status == STATUS_TERMINATED;
+}
+
+// A search cut short knows part of the answer to a query with variables.
+// Brave: each answer listed holds in an answer set found, so it is an
+// answer; more may follow. Cautious: the answers listed held in every
+// answer set found so far; the true answer is among them but may be
+// smaller. Before the first answer set nothing is known.
+static void printPartialQueryAnswer()
+{
+    if (IsQueryGround || !QueryI) return;
+    std::cout << (OptionFrontend == FRONTEND_BRAVE ? "Partial answer [more answers may exist]:\n"
+                                                   : "Partial answer [not all of these may be cautious]:\n");
+    for (const ATOM& atom : queryAnswers(I, QueryI.get())) printArguments(std::cout, atom);
+}
+
 void QueryExitHook(int status)
 {
+    if (StoppedStatus(status) && !QueryAnswered && isQueryFrontend(OptionFrontend)) printPartialQueryAnswer();
     if (status != 0 || QueryAnswered || !isQueryFrontend(OptionFrontend)) return;
     if (IsQueryGround) {
         printQuery(std::cout);

@@ -42,6 +42,8 @@ void printQueryI(std::ostream& out, const INTERPRET& interpret, const GINTERPRET
 // Prints the pending answer of brave or cautious reasoning at a normal end,
 // and writes it to the tables of the #exportQueryResult statements.
 void QueryExitHook(int status);
+// The exit status of a run cut short by a signal or the time limit.
+bool StoppedStatus(int status);
 // #exportQueryResult needs answers to write: a query with variables under
 // -brave or -cautious. Ends the run with a message otherwise.
 void CheckQueryResultExports();

@@ -16,6 +16,7 @@
 #include "core/program.h"
 #include "driver/callbacks.h"
 #include "driver/output.h"
+#include "parser/statements.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool anyOptimalCost()
 const char* resultOf(int status)
 {
     bool stopped = status == STATUS_TIME_LIMIT || status == STATUS_INTERRUPTED || status == STATUS_TERMINATED;
-    if (stopped) return answerSets.empty() && !hasWitness ? "unknown" : "satisfiable";
+    if (stopped) return answerSets.empty() && !hasWitness && !QueryI ? "unknown" : "satisfiable";
     if (status != 0) return "error";
     if (isQueryFrontend(OptionFrontend)) return "answered";
     if (answerSets.empty()) return "unsatisfiable";
@@ -141,14 +142,16 @@ void writeQuery(std::ostream& out, int status)
 {
     out << ",\n  \"query\": {\"reasoning\": \"" << (OptionFrontend == FRONTEND_BRAVE ? "brave" : "cautious")
         << "\", \"text\": ";
-    std::ostringstream text;
-    printQuery(text);
-    writeString(out, text.str());
-    if (status != 0) {
+    writeString(out, Query ? QueryAsWritten(*Query, QueryOrigin) : "");
+    // An interrupted search gives a bound on the answers of a query with
+    // variables: from below for brave reasoning, from above for cautious.
+    bool partial = StoppedStatus(status) && !IsQueryGround && QueryI;
+    if (status != 0 && !partial) {
         out << '}';
         return;
     }
-    if (IsQueryGround) {
+    if (partial) out << ", \"bound\": \"" << (OptionFrontend == FRONTEND_BRAVE ? "lower" : "upper") << '"';
+    if (IsQueryGround && !partial) {
         bool brave = OptionFrontend == FRONTEND_BRAVE;
         out << ", \"holds\": " << (hasWitness == brave ? "true" : "false");
         if (hasWitness) {

@@ -38,6 +38,7 @@
 #include "frontends/odbc.h"
 #include "frontends/plan.h"
 #include "frontends/sql.h"
+#include "parser/statements.h"
 #include "rewrite/magic_sets.h"
 #include "rewrite/projection.h"
 #include "rewrite/rewrite.h"
@@ -106,6 +107,9 @@ void registerPredicatesAndObjects()
 void abortOnParserErrors()
 {
     ParserStateInternal = true;
+    // Arity clashes alone end the run as one clash always has: with their
+    // own messages only.
+    if (parser_errors != 0 && parser_errors == ArityClashes) exit(1);
     if (parser_errors != 0) ExitWithError("Aborting due to parser errors.");
 }
 
@@ -240,11 +244,12 @@ void checkMagicSetsQuery()
 {
     if (!Query) ExitWithError("No query supplied. Cannot apply Magic Sets Optimization.");
     for (const LITERAL& literal : *Query)
-        if (!literal.atom.isGround()) ExitWithError("Non-ground queries are not supported yet for the Magic Sets Technique.");
+        if (!literal.atom.isGround())
+            ExitWithError(QueryLocation + "Non-ground queries are not supported yet for the Magic Sets Technique.");
     for (const LITERAL& literal : *Query) {
         if (literal.atom.getType() != PREDICATE_NAMES::EDB) continue;
         std::ostringstream message;
-        message << "EDB predicates are not allowed in queries (";
+        message << QueryLocation << "EDB predicates are not allowed in queries (";
         printLiteral(message, literal);
         message << ").";
         ExitWithError(message.str());

@@ -82,7 +82,9 @@ CONSTRAINT singleLiteralConstraint(const LITERAL& l)
 {
     CONJUNCTION body;
     body.add(l);
-    return CONSTRAINT(body);
+    CONSTRAINT constraint(body);
+    constraint.origin.index = QueryOrigin;
+    return constraint;
 }
 
 // Adds `head :- body.` for the given literals and returns the head atom.
@@ -93,6 +95,7 @@ bool addAuxiliaryRule(const char* name, const TERMS& args, CONJUNCTION body, ATO
     RULE rule;
     rule.head.push_back(head);
     rule.body = std::move(body);
+    rule.origin.index = QueryOrigin;
     IDB.push_back(std::move(rule));
     return true;
 }
@@ -149,6 +152,7 @@ bool HandleQuery()
         CONJUNCTION body;
         for (const LITERAL& l : *Query) body.add(l);
         Constraints.push_back(CONSTRAINT(body));
+        Constraints.back().origin.index = QueryOrigin;
         return true;
     }
 

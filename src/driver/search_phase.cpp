@@ -106,14 +106,6 @@ void handlePendingOptimum(MODEL_GENERATOR& generator, const COST& violated)
     generator.run();
 }
 
-// Plain answer sets and query answers stop at a safe point when
-// interrupted; the front ends' searches (nested ones, interactive prompts)
-// end at once.
-bool searchStopsSafely()
-{
-    return OptionFrontend == FRONTEND_PLAIN || isQueryFrontend(OptionFrontend);
-}
-
 // The end of a search that a signal or the time limit cut short: the best
 // answer set found so far under weak constraints (unless it was printed as
 // found), the statistics, and one line on the error stream. Returns the
@@ -146,7 +138,11 @@ int RunSearchPhase(bool headCycleFree)
 
     MODEL_GENERATOR generator(GroundIDB, GroundConstraints, GroundWConstraints, Query, EDB, &I, settings);
     timer[TIMER_TOTAL].stop();
-    if (searchStopsSafely()) EnterStoppableSearch();
+    // Every search stops at a safe point when interrupted, the front ends'
+    // too: a planning security check cut short counts as failed, so no plan
+    // is called secure on a check that did not finish, and the interactive
+    // prompts of planning end the run at once while they wait.
+    EnterStoppableSearch();
     if (OptionDeterministicOnly) {
         generator.detcons();
     } else {

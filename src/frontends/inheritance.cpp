@@ -19,14 +19,18 @@
 namespace {
 
 // Fresh object variables may take a statement past the grounder's limit.
-[[noreturn]] void tooManyVariables(const std::string& what, const std::string& statement)
+[[noreturn]] void tooManyVariables(const std::string& what, ORIGIN_INDEX origin, const std::string& statement)
 {
-    ExitWithError(what + " contains too many variables after the inheritance rewriting: " + statement);
+    ExitWithError(OriginLocation(origin) + what + " contains too many variables after the inheritance rewriting: " +
+                  statement);
 }
 
+// The statement as the user wrote it where that is known, else as stored.
 template <class STATEMENT>
 std::string printed(const STATEMENT& statement, void (*print)(std::ostream&, const STATEMENT&))
 {
+    std::string written = OriginText(statement.origin.index);
+    if (!written.empty()) return written;
     std::ostringstream text;
     print(text, statement);
     return text.str();
@@ -180,7 +184,7 @@ void INHERITANCE_REWRITING::rewriteRule(const OID& object, RULE rule)
     unsigned bound = variableBound(rule);
     if (bound + predicates.freshVariablesNeeded(rule.body) > MAX_VARIABLES) {
         std::string what = &object == &objects[0] ? "Rule" : "Rule of object " + object.id.getName();
-        tooManyVariables(what, printed<RULE>(rule, printRule));
+        tooManyVariables(what, rule.origin.index, printed<RULE>(rule, printRule));
     }
     for (ATOM& head : rule.head) predicates.addObject(head, object.id);
     predicates.rewriteBody(rule.body, true, bound, rules);
@@ -203,6 +207,7 @@ void INHERITANCE_REWRITING::addOverrideRule(const OID& object, RULE& rule)
     }
     ATOM blocked("__ovr" + std::to_string(ruleId++), &args, PREDICATE_NAMES::IDB);
     blocker.head.push_back(blocked);
+    blocker.origin = rule.origin;
     rule.body.add(LITERAL(std::move(blocked), true));
     rules.push_back(std::move(rule));
     rules.push_back(std::move(blocker));
@@ -216,7 +221,7 @@ void INHERITANCE_REWRITING::rewriteConstraints()
     for (CONSTRAINT& constraint : Constraints) {
         unsigned bound = variableBound(constraint.body);
         if (bound + predicates.freshVariablesNeeded(constraint.body) > MAX_VARIABLES)
-            tooManyVariables("Constraint", printed<CONSTRAINT>(constraint, printConstraint));
+            tooManyVariables("Constraint", constraint.origin.index, printed<CONSTRAINT>(constraint, printConstraint));
         predicates.rewriteBody(constraint.body, true, bound, rules);
     }
     for (WEAKCONSTRAINT& weak : WConstraints) predicates.rewriteBody(weak.body, false, 0, rules);

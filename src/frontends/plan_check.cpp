@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 
+#include "base/interrupts.h"
 #include "base/options.h"
 #include "core/program.h"
 #include "frontends/plan.h"
@@ -118,6 +119,9 @@ bool executeCheck(GRULES& rules, GCONSTRAINTS& constraints, const GeneratorSetti
     VATOMSET noFacts;
     MODEL_GENERATOR generator(rules, constraints, noWeakConstraints, nullptr, noFacts, nullptr, settings);
     generator.run();
+    // A check cut short by a stop request proved nothing: the plan does not
+    // count as secure (and the outer search stops at its next poll).
+    if (StopRequested) return false;
     return generator.answerSetsFound == 0;
 }
 
@@ -145,6 +149,7 @@ bool checkPlan(const GINTERPRET& answerSet, unsigned method, const GeneratorSett
     GCONSTRAINTS constraints;
     buildCheckProgram(answerSet, plan, method, rules, constraints);
     bool secure = executeCheck(rules, constraints, outer);
+    if (StopRequested) return false;
     cache.results.emplace(plan, secure);
     cache.order.push_front(plan);
     size_t capacity = static_cast<size_t>(std::max(planCacheSize, 0));

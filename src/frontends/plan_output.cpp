@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "base/interrupts.h"
 #include "base/options.h"
 #include "core/gatom.h"
 #include "core/program.h"
@@ -158,11 +159,23 @@ bool printPlan(const INTERPRET& interpret, const GINTERPRET* answerSet, bool not
 
 // Asks on standard output and reads the whole answer line; yes when it
 // begins with "y". The end of input is a no.
+// After a stop request nothing is asked. While the user is asked, a
+// signal ends the run at once: everything shown is written already. (The
+// search is left before the request is looked at, so that no signal falls
+// between the two and leaves the prompt waiting.)
 bool askYes(const char* question)
 {
+    std::cout.flush();
+    LeaveStoppableSearch();
+    if (StopRequested) {
+        EnterStoppableSearch();
+        return false;
+    }
     std::cout << '\n' << question << std::flush;
     std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
+    bool read = static_cast<bool>(std::getline(std::cin, answer));
+    EnterStoppableSearch();
+    if (!read) return false;
     return !answer.empty() && answer[0] == 'y';
 }
 
@@ -185,9 +198,11 @@ bool PlanCallback(MODEL_GENERATOR* generator, const INTERPRET* interpret, const 
     }
     if (std::cout.fail()) return false;
     if (!(FPlan & PLAN_INTERACTIVE)) return true;
-    if (!secureMode() && askYes("Check whether that plan is secure (y/n)? "))
-        std::cout << (checkPlan(*ginterpret, FPcheck, settings) ? "The plan is secure." : "The plan is NOT secure.")
-                  << '\n';
+    if (!secureMode() && askYes("Check whether that plan is secure (y/n)? ")) {
+        bool secure = checkPlan(*ginterpret, FPcheck, settings);
+        if (StopRequested) return false;  // the check did not finish
+        std::cout << (secure ? "The plan is secure." : "The plan is NOT secure.") << '\n';
+    }
     return askYes("Search for other plans (y/n)? ");
 }
 

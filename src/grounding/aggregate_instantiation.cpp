@@ -95,10 +95,15 @@ const char* const UNBOUNDED_ASSIGNMENT =
     "Aggregate function cannot be applied on disjunctive or unstratified predicates, if it is used in an "
     "assignment with an unbounded variable.";
 
-void printGuardError(const char* which, const LITERAL& literal)
+// The literal is shown in the statement as the user wrote it, where that
+// is known: the stored aggregate has numbered variables.
+[[noreturn]] void printGuardError(const char* which, const LITERAL& literal)
 {
     std::ostringstream message;
-    message << which << (literal.negative ? "not " : "") << literal.atom;
+    message << OriginLocation(StatementInWork) << which;
+    std::string written = OriginText(StatementInWork);
+    if (!written.empty()) message << written;
+    else message << (literal.negative ? "not " : "") << literal.atom;
     ExitWithError(message.str());
 }
 
@@ -113,7 +118,7 @@ bool GROUNDING::checkViolatedAggregate(const LITERAL& literal, AGGREGATEFUNCTION
     if (f.isUndefinedOnEmptySet()) return literal.negative;
     if (a.isAssignment && a.lowerGuard.isVar() && substitution[a.lowerGuard.index].isNull()) {
         if (f.set && !f.set->empty()) {
-            ReportError(UNBOUNDED_ASSIGNMENT);
+            ReportError(OriginLocation(StatementInWork) + UNBOUNDED_ASSIGNMENT);
             status = 2;
             return false;
         }
@@ -143,7 +148,7 @@ bool GROUNDING::evaluateAggregate(unsigned i, const LITERAL& literal, int compon
     }
     if (isRecursiveAggregate(a, component)) {
         if (a.isAssignment && a.lowerGuard.isVar() && substitution[a.lowerGuard.index].isNull()) {
-            ReportError(UNBOUNDED_ASSIGNMENT);
+            ReportError(OriginLocation(StatementInWork) + UNBOUNDED_ASSIGNMENT);
             status = 2;
             return false;
         }

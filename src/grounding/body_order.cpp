@@ -228,7 +228,7 @@ void OrderedBody::reorderBuiltins(bool compensate)
         }
         if (!compensate) {
             if (!b.arithmetic) {
-                ExitWithError("Simple built-in predicate used on unbound parameters.\n"
+                ExitWithError(OriginLocation(StatementInWork) + "Simple built-in predicate used on unbound parameters.\n"
                               "Could not compensate due to -OGo0 - giving up.");
             }
             bound |= b.variables;

@@ -165,29 +165,34 @@ void renderWeak(std::ostream& out, const WEAKCONSTRAINT& w)
     out << ':' << w.level << ']';
 }
 
-[[noreturn]] void weakConstraintError(const char* message, const WEAKCONSTRAINT& w)
+}  // namespace
+
+void GROUNDING::weightError(const char* message, const WEAKCONSTRAINT& w)
 {
+    if (weightErrorIn == &w) return;
+    weightErrorIn = &w;
+    ++weightErrors;
     std::ostringstream text;
     text << message;
-    renderWeak(text, w);
-    ExitWithError(text.str());
+    std::string written = OriginText(w.origin.index);
+    if (!written.empty()) text << written;
+    else renderWeak(text, w);
+    StatementError(w.origin.index, text.str());
 }
-
-}  // namespace
 
 void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak)
 {
     int64_t weight = 0, level = 0;
     TERM w = weak.weight.isVar() ? substitution[weak.weight.index] : weak.weight;
-    if (!w.isInt()) weakConstraintError("Weight must be a non-negative integer in ", weak);
+    if (!w.isInt()) return weightError("Weight must be a non-negative integer in ", weak);
     weight = w.getInt();
     if (weak.weight.isVar()) {
-        if (weight < 0) weakConstraintError("Weight must be a non-negative integer in ", weak);
-        if (weight > INT64_MAX / 1000) weakConstraintError("Weight is too large in ", weak);
+        if (weight < 0) return weightError("Weight must be a non-negative integer in ", weak);
+        if (weight > INT64_MAX / 1000) return weightError("Weight is too large in ", weak);
         weight *= 1000;
     }
     TERM l = weak.level.isVar() ? substitution[weak.level.index] : weak.level;
-    if (!l.isInt() || l.getInt() <= 0) weakConstraintError("Level must be a positive integer in ", weak);
+    if (!l.isInt() || l.getInt() <= 0) return weightError("Level must be a positive integer in ", weak);
     level = l.getInt();
     GCONJUNCTION body;
     fillGConjunction(body, weak.body, false, -1, nullptr);

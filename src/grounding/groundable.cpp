@@ -78,12 +78,18 @@ bool tooManyVariables(const CONJUNCTION& body, const TERMS* extra)
     return extra && high(*extra);
 }
 
-[[noreturn]] void refuse(const char* what, void (*print)(std::ostream&, const void*), const void* clause)
+// Reports one statement the grounder cannot take, with its place and as
+// the user wrote it where that is known; the run stops after all are named.
+void refuse(const char* what, ORIGIN_INDEX origin, void (*print)(std::ostream&, const void*), const void* clause,
+            unsigned& refused)
 {
     std::ostringstream message;
     message << what;
-    print(message, clause);
-    ExitWithError(message.str());
+    std::string written = OriginText(origin);
+    if (!written.empty()) message << written;
+    else print(message, clause);
+    StatementError(origin, message.str());
+    ++refused;
 }
 
 void printRuleOf(std::ostream& out, const void* c) { printRule(out, *static_cast<const RULE*>(c)); }
@@ -94,22 +100,33 @@ void printWeakOf(std::ostream& out, const void* c) { printWeakConstraint(out, *s
 
 void CheckGroundable(const RULES& rules, const CONSTRAINTS& constraints, const WEAKCONSTRAINTS& weak)
 {
+    unsigned refused = 0;
     for (const RULE& r : rules) {
         TERMS head;
         for (const ATOM& h : r.head) head.insert(head.end(), h.getParams().begin(), h.getParams().end());
-        if (tooManyVariables(r.body, &head)) refuse("Rule contains too many variables: ", printRuleOf, &r);
+        if (tooManyVariables(r.body, &head)) {
+            refuse("Rule contains too many variables: ", r.origin.index, printRuleOf, &r, refused);
+            continue;
+        }
         uint64_t needed = neededVariables(r.body) | variablesOf(head);
-        if (needed & ~boundVariables(r.body)) refuse("Rule is not safe: ", printRuleOf, &r);
+        if (needed & ~boundVariables(r.body)) refuse("Rule is not safe: ", r.origin.index, printRuleOf, &r, refused);
     }
     for (const CONSTRAINT& c : constraints) {
-        if (tooManyVariables(c.body, nullptr)) refuse("Constraint contains too many variables: ", printConstraintOf, &c);
+        if (tooManyVariables(c.body, nullptr)) {
+            refuse("Constraint contains too many variables: ", c.origin.index, printConstraintOf, &c, refused);
+            continue;
+        }
         if (neededVariables(c.body) & ~boundVariables(c.body))
-            refuse("Constraint is not safe: ", printConstraintOf, &c);
+            refuse("Constraint is not safe: ", c.origin.index, printConstraintOf, &c, refused);
     }
     for (const WEAKCONSTRAINT& w : weak) {
         TERMS extra{w.weight, w.level};
-        if (tooManyVariables(w.body, &extra)) refuse("Weak constraint contains too many variables: ", printWeakOf, &w);
+        if (tooManyVariables(w.body, &extra)) {
+            refuse("Weak constraint contains too many variables: ", w.origin.index, printWeakOf, &w, refused);
+            continue;
+        }
         if ((neededVariables(w.body) | variablesOf(extra)) & ~boundVariables(w.body))
-            refuse("Weak constraint is not safe: ", printWeakOf, &w);
+            refuse("Weak constraint is not safe: ", w.origin.index, printWeakOf, &w, refused);
     }
+    if (refused != 0) SafeExit(1);
 }

@@ -101,6 +101,10 @@ bool GROUNDING::Ground(bool& error)
         InstantiateWeakConstraint(weak, 1);
         if (failedInstantiation(weak, error)) return false;
     }
+    StatementInWork = NO_ORIGIN;
+    // Weights and levels that are no numbers were reported, every weak
+    // constraint once; the run ends as the first of them would have ended it.
+    if (weightErrors != 0) SafeExit(1);
     cleanMemory();
     return true;
 }
@@ -108,6 +112,7 @@ bool GROUNDING::Ground(bool& error)
 void GROUNDING::InstantiateRule(const RULE& rule, bool exitRule, bool& newAtoms, unsigned iteration, int component)
 {
     CLAUSE_REF clause{CLAUSE_RULE, &rule, nullptr, nullptr};
+    StatementInWork = rule.origin.index;
     if (!rule.hasBody()) {
         AddToGroundIDB(rule, newAtoms, component);
         return;
@@ -124,6 +129,7 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exitRule, bool& newAtoms,
 void GROUNDING::InstantiateConstraint(const CONSTRAINT& constraint, unsigned iteration)
 {
     CLAUSE_REF clause{CLAUSE_CONSTRAINT, nullptr, &constraint, nullptr};
+    StatementInWork = constraint.origin.index;
     OrderedBody body(constraint.body, predicateSize, deltaSize, completed, true, iteration, dictionary);
     if (body.failed) return;
     bool newAtoms = false;
@@ -133,6 +139,7 @@ void GROUNDING::InstantiateConstraint(const CONSTRAINT& constraint, unsigned ite
 void GROUNDING::InstantiateWeakConstraint(const WEAKCONSTRAINT& weak, unsigned iteration)
 {
     CLAUSE_REF clause{CLAUSE_WEAK_CONSTRAINT, nullptr, nullptr, &weak};
+    StatementInWork = weak.origin.index;
     OrderedBody body(weak.body, predicateSize, deltaSize, completed, true, iteration, dictionary);
     if (body.failed) return;
     bool newAtoms = false;

@@ -109,6 +109,11 @@ private:
     void AddToGroundIDB(const RULE& rule, bool& newAtoms, int component);
     void AddToGroundCONSTRAINTS(const CONSTRAINT& constraint);
     void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& weak);
+    // Reports a weight or level of this weak constraint that is no fit
+    // number, once per weak constraint; the instance is dropped.
+    void weightError(const char* message, const WEAKCONSTRAINT& weak);
+    const WEAKCONSTRAINT* weightErrorIn = nullptr;
+    unsigned weightErrors = 0;
     // The ground body: the literals whose truth is not known yet. rows[i]
     // is the row the join matched for body literal i, if known.
     void fillGConjunction(GCONJUNCTION& out, const CONJUNCTION& body, bool withDelta, int component,

@@ -121,17 +121,25 @@ bool GROUNDING::stopped(bool& error)
     return true;
 }
 
+// "Error occurs in" and the clause: as the user wrote the statement it
+// comes from where that is known (an auxiliary rule shows its statement),
+// else as stored.
 bool GROUNDING::failedInstantiation(const RULE& rule, bool& error)
 {
     if (status == 2) {
         std::ostringstream message;
-        message << "Error occurs in \n";
-        for (size_t i = 0; i < rule.head.size(); ++i) message << (i ? " v " : "") << rule.head[i];
-        if (rule.hasBody()) {
-            message << " :- ";
-            printConjunction(message, rule.body);
+        message << OriginLocation(rule.origin.index) << "Error occurs in \n";
+        std::string text = OriginText(rule.origin.index);
+        if (!text.empty()) {
+            message << text;
+        } else {
+            for (size_t i = 0; i < rule.head.size(); ++i) message << (i ? " v " : "") << rule.head[i];
+            if (rule.hasBody()) {
+                message << " :- ";
+                printConjunction(message, rule.body);
+            }
+            message << ".";
         }
-        message << ".";
         ReportError(message.str());
     }
     return stopped(error);
@@ -141,8 +149,10 @@ bool GROUNDING::failedInstantiation(const CONSTRAINT& constraint, bool& error)
 {
     if (status == 2) {
         std::ostringstream message;
-        message << "Error occurs in \n";
-        printConstraint(message, constraint);
+        message << OriginLocation(constraint.origin.index) << "Error occurs in \n";
+        std::string text = OriginText(constraint.origin.index);
+        if (!text.empty()) message << text;
+        else printConstraint(message, constraint);
         ReportError(message.str());
     }
     return stopped(error);
@@ -152,13 +162,19 @@ bool GROUNDING::failedInstantiation(const WEAKCONSTRAINT& weak, bool& error)
 {
     if (status == 2) {
         std::ostringstream message;
-        message << "Error occurs in \n:~ ";
-        printConjunction(message, weak.body);
-        message << ". [";
-        renderWeightOrLevel(message, weak.weight, true);
-        message << ':';
-        renderWeightOrLevel(message, weak.level, false);
-        message << "]";
+        message << OriginLocation(weak.origin.index) << "Error occurs in \n";
+        std::string text = OriginText(weak.origin.index);
+        if (!text.empty()) {
+            message << text;
+        } else {
+            message << ":~ ";
+            printConjunction(message, weak.body);
+            message << ". [";
+            renderWeightOrLevel(message, weak.weight, true);
+            message << ':';
+            renderWeightOrLevel(message, weak.level, false);
+            message << "]";
+        }
         ReportError(message.str());
     }
     return stopped(error);

@@ -31,6 +31,13 @@ private:
 
     // Statements (grammar_statements.cpp).
     bool parseStatement();
+    // Around every statement: its origin, with the text as written when
+    // it has variables or aggregates (messages show the user's names).
+    void beginStatement();
+    void endStatement();
+    // Gives the statement's origin its text now (before the statement is
+    // stored), for the messages printed as it is stored.
+    void settleStatementText();
     bool parseObjectStatement();  // what may stand inside an object
     bool parseObject(const std::string& name);
     bool parseRuleAfterHeadAtom(ATOM first);
@@ -93,6 +100,11 @@ private:
     int errorStatus = 0;
     bool aborted = false;  // nesting too deep: the rest of the input is dropped
     unsigned aggregateDepth = 0;
+    size_t statementBegin = 0;   // input offset of the statement's first token
+    size_t shiftedEnd = 0;       // input offset after the last token shifted
+    unsigned shiftedLine = 0;    // and its line
+    bool statementWantsText = false;
+    bool statementTextSettled = false;
 };
 
 // Aggregates nested deeper than this end the input with "memory exhausted"

@@ -11,6 +11,8 @@
 #include "parser/grammar.h"
 #include "parser/statements.h"
 
+static bool isVariableName(const std::string& text) { return !text.empty() && text[0] >= 'A' && text[0] <= 'Z'; }
+
 const TOKEN& PARSER::peek()
 {
     if (!haveLookahead) {
@@ -23,6 +25,14 @@ const TOKEN& PARSER::peek()
 void PARSER::shift()
 {
     haveLookahead = false;
+    shiftedEnd = lookahead.end;
+    shiftedLine = lookahead.line;
+    // Variables and aggregates print differently once stored: such a
+    // statement keeps its text. (takeText has moved an identifier's text
+    // out already and checks it itself.)
+    int k = lookahead.kind;
+    if (k == ANON || (k >= AGG_ANY && k <= AGG_TIMES) || (k == ID && isVariableName(lookahead.text)))
+        statementWantsText = true;
     if (errorStatus > 0) --errorStatus;
 }
 
@@ -36,6 +46,7 @@ bool PARSER::accept(int tokenKind)
 std::string PARSER::takeText()
 {
     peek();
+    if (lookahead.kind == ID && isVariableName(lookahead.text)) statementWantsText = true;
     std::string text = std::move(lookahead.text);
     shift();
     return text;
@@ -44,7 +55,10 @@ std::string PARSER::takeText()
 void PARSER::parseProgram()
 {
     while (!aborted && kind() != END_OF_INPUT) {
-        if (!parseStatement() && !aborted) recoverFromError();
+        beginStatement();
+        bool parsed = parseStatement();
+        endStatement();
+        if (!parsed && !aborted) recoverFromError();
     }
     CurrentOID = 0;
     LocalVariables.reset();
@@ -62,6 +76,36 @@ void PARSER::recoverFromError()
     errorStatus = 3;
     CurrentOID = 0;
     LocalVariables.reset();
+}
+
+void PARSER::beginStatement()
+{
+    peek();
+    statementBegin = lookahead.begin;
+    statementWantsText = false;
+    statementTextSettled = false;
+    scanner.keepTextFrom(statementBegin);
+    BeginStatement();
+}
+
+void PARSER::endStatement()
+{
+    scanner.keepTextFrom(SIZE_MAX);
+    ORIGIN_INDEX origin = EndStatement();
+    if (origin == NO_ORIGIN || statementTextSettled) return;
+    std::string text;
+    if (statementWantsText) text = TidyStatementText(scanner.textBetween(statementBegin, shiftedEnd));
+    FinishStatementOrigin(origin, shiftedLine, text);
+}
+
+void PARSER::settleStatementText()
+{
+    ORIGIN_INDEX origin = CurrentStatementOrigin();
+    if (origin == NO_ORIGIN) return;
+    std::string text;
+    if (statementWantsText) text = TidyStatementText(scanner.textBetween(statementBegin, shiftedEnd));
+    FinishStatementOrigin(origin, shiftedLine, text);
+    statementTextSettled = true;
 }
 
 void PARSER::memoryExhausted()
@@ -125,8 +169,12 @@ bool PARSER::parseObject(const std::string& name)
     }
     newObjectID(name.c_str(), parents.release());
     if (!accept(CURLY_OPEN)) return false;
-    while (kind() != CURLY_CLOSE)
-        if (!parseObjectStatement()) return false;
+    while (kind() != CURLY_CLOSE) {
+        beginStatement();
+        bool parsed = parseObjectStatement();
+        endStatement();
+        if (!parsed) return false;
+    }
     shift();
     CurrentOID = 0;
     return true;
@@ -297,6 +345,7 @@ bool PARSER::parseQuery(LITERAL first)
         body.add(std::move(next));
     }
     if (!accept(QUERY_MARK)) return false;
+    settleStatementText();  // "Query ... replaces ..." shows it
     newQuery(body.takeConjunction());
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/atom.h"
 #include "core/import_export.h"
 #include "core/objects.h"
+#include "core/origins.h"
 #include "core/program.h"
 #include "parser/grammar.h"
 #include "parser/standardize.h"
@@ -45,6 +46,8 @@ void ResetParsedProgram()
     MaxIntegerSeen = -1;
     IsIDBGround = IsConstraintsGround = IsWConstraintsGround = IsQueryGround = true;
     parser_errors = 0;
+    ArityClashes = 0;
+    ResetOrigins();
     resetObjects();
     createDefaultObject();
     resetOdbc();

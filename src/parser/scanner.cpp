@@ -4,6 +4,7 @@
 // only at the beginning of a line and end with it.
 #include "parser/scanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,9 +68,13 @@ SCANNER::SCANNER(std::istream& in) : source(in.rdbuf()) {}
 bool SCANNER::readMore()
 {
     if (endSeen || !source) return false;
-    if (pos >= COMPACT_AT && pos * 2 >= buffer.size()) {
-        buffer.erase(0, pos);
-        pos = 0;
+    size_t drop = pos;
+    if (keepFrom != SIZE_MAX) drop = keepFrom > dropped ? std::min(pos, keepFrom - dropped) : 0;
+    if (drop >= COMPACT_AT && drop * 2 >= buffer.size()) {
+        buffer.erase(0, drop);
+        pos -= drop;
+        tokenStart -= std::min(tokenStart, drop);
+        dropped += drop;
     }
     std::streamsize ready = source->in_avail();
     if (ready <= 0) {
@@ -175,8 +180,24 @@ TOKEN SCANNER::scanString()
 
 TOKEN SCANNER::next()
 {
+    TOKEN token = scan();
+    token.begin = dropped + tokenStart;
+    token.end = dropped + pos;
+    token.line = parser_line;
+    return token;
+}
+
+std::string SCANNER::textBetween(size_t begin, size_t end) const
+{
+    if (begin < dropped || end < begin || end - dropped > buffer.size()) return "";
+    return buffer.substr(begin - dropped, end - begin);
+}
+
+TOKEN SCANNER::scan()
+{
     TOKEN token;
     for (;;) {
+        tokenStart = pos;
         int c = at(0);
         if (c < 0) {
             token.kind = END_OF_INPUT;

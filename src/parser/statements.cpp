@@ -6,9 +6,11 @@
 
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "base/messages.h"
 #include "core/objects.h"
+#include "core/origins.h"
 #include "parser/safety.h"
 #include "parser/standardize.h"
 
@@ -41,6 +43,7 @@ void markDefeasible(const OID& object, const ATOM& atom)
 void storeRule(RULE& rule)
 {
     OID& object = currentObject();
+    rule.origin.index = CurrentStatementOrigin();
     if (rule.head.size() >= 2 || rule.hasBody()) {
         for (const ATOM& atom : rule.head) makeIDB(atom.getIndex());
         if (LocalVariables.count > 0) IsIDBGround = false;
@@ -127,6 +130,7 @@ void newConstraint(CONJUNCTION& body)
         if (LocalVariables.count > 0) IsConstraintsGround = false;
         Constraints.emplace_back(body, false);
         Constraints.back().body.recomputeNegBegin();
+        Constraints.back().origin.index = CurrentStatementOrigin();
     }
     LocalVariables.reset();
 }
@@ -160,22 +164,35 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
         else if (level.isInt() && level.getInt() <= 0) error = "Level must be a positive integer.";
     }
     if (error) parseError(error);
-    else WConstraints.emplace_back(body, weight, level);
+    else {
+        WConstraints.emplace_back(body, weight, level);
+        WConstraints.back().origin.index = CurrentStatementOrigin();
+    }
     if (unsafe) reportUnsafeVariables(body, {weight, level});
     LocalVariables.reset();
 }
 
 std::string QueryLocation;
 
+std::string QueryAsWritten(const CONJUNCTION& query, ORIGIN_INDEX origin)
+{
+    std::string written = OriginText(origin);
+    while (!written.empty() && (written.back() == '?' || written.back() == ' ')) written.pop_back();
+    if (!written.empty()) return written;
+    std::ostringstream text;
+    printConjunction(text, query);
+    return text.str();
+}
+ORIGIN_INDEX QueryOrigin = NO_ORIGIN;
+
 void newQuery(CONJUNCTION body)
 {
     QueryLocation = SourceLocation();
+    ORIGIN_INDEX replaced = QueryOrigin;
+    QueryOrigin = CurrentStatementOrigin();
     if (Query) {
-        std::cout << "Query ";
-        printConjunction(std::cout, body);
-        std::cout << " replaces ";
-        printConjunction(std::cout, *Query);
-        std::cout << "." << std::endl;
+        std::cout << "Query " << QueryAsWritten(body, QueryOrigin) << " replaces " << QueryAsWritten(*Query, replaced)
+                  << "." << std::endl;
         delete Query;
         Query = nullptr;
     }

@@ -21,6 +21,10 @@ void newWeakConstraint(CONJUNCTION& body, const std::pair<TERM, TERM>* weightAnd
 void newQuery(CONJUNCTION body);
 // Where the query was read ("file: line N: "), for messages after parsing.
 extern std::string QueryLocation;
+extern ORIGIN_INDEX QueryOrigin;  // the query's statement, for rules made from it
+// The query as the user wrote it when it has variables (without its "?"),
+// else as stored.
+std::string QueryAsWritten(const CONJUNCTION& query, ORIGIN_INDEX origin);
 
 // Format of the weights of the first weak constraint read: 0 unset, 1 no
 // brackets, 2 [:Level], 3 [Weight:], 4 [Weight:Level]. One for the run.

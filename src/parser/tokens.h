@@ -2,6 +2,7 @@
 // is the end of the input.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum TOKEN_KIND : int {
@@ -15,6 +16,8 @@ enum TOKEN_KIND : int {
 struct TOKEN {
     int kind = END_OF_INPUT;
     std::string text;  // identifiers, strings (with their quotes) and numbers
+    size_t begin = 0, end = 0;  // offsets in the input, for the text of statements
+    unsigned line = 0;          // line of its last character
 };
 
 // The grammar's name of a token kind, e.g. "PARAM_OPEN".

@@ -250,6 +250,7 @@ void adornAndAddLiteralToBody(const LITERAL& literal, std::vector<LITERAL>& body
 ADORNED_RULE adornRule(const RULE& rule, const std::string& name, MAGIC_STACK& stack, MAGIC_NAMES& seen)
 {
     ADORNED_RULE adorned;
+    adorned.origin = rule.origin.index;
     const ATOM& head = rule.head.front();
     if (head.arity() > 0) {
         auto [index, found] = ATOM::Predicates.find(name);
@@ -332,6 +333,7 @@ RULES generate(const ADORNED_RULES& adornedRules)
             m.head.push_back(magic(l.atom));
             if (restricted) m.body.add(LITERAL(magic(rule.head), false));
             for (size_t k = 0; k < end; ++k) m.body.add(rule.body[k]);
+            m.origin.index = rule.origin;
             magicRules.push_back(std::move(m));
         }
     }
@@ -346,6 +348,7 @@ RULES modify(const ADORNED_RULES& adornedRules)
         if (hasArguments(rule.head) && adornmentHasBound(rule.head)) body.emplace_back(magic(rule.head), false);
         body.insert(body.end(), rule.body.begin(), rule.body.end());
         modified.push_back(ruleOf(rule.head, body));
+        modified.back().origin.index = rule.origin;
     }
     return modified;
 }

@@ -15,6 +15,7 @@
 struct ADORNED_RULE {
     ATOM head;
     std::vector<LITERAL> body;
+    ORIGIN_INDEX origin = NO_ORIGIN;  // the rule it adorns
 };
 using ADORNED_RULES = std::vector<ADORNED_RULE>;
 

@@ -278,14 +278,19 @@ bool qualifies(const CONJUNCTION& body)
 
 // Rewrites one statement; auxiliary rules are appended to `rules` only
 // once the statement is done, as `head` and `body` may live in it.
-void projectStatement(const DISJUNCTION* head, CONJUNCTION& body, RULES& rules)
+// The auxiliary rules keep the statement's origin: messages about them
+// point at what the user wrote.
+void projectStatement(const DISJUNCTION* head, CONJUNCTION& body, RULES& rules, ORIGIN_INDEX origin)
 {
     if (!qualifies(body)) return;
     ProjectionsExist = true;
     RULES auxiliary;
     CONJUNCTION result;
     if (PROJECTOR(head, body, auxiliary).run(result)) body = std::move(result);
-    for (RULE& r : auxiliary) rules.push_back(std::move(r));
+    for (RULE& r : auxiliary) {
+        r.origin.index = origin;
+        rules.push_back(std::move(r));
+    }
 }
 
 }  // namespace
@@ -306,17 +311,17 @@ void addInfoAboutInstantiatedPar(std::string& key, const ATOM& atom, unsigned ar
 void ProjectionRewriting(RULES& idb)
 {
     size_t count = idb.size();
-    for (size_t i = 0; i < count; ++i) projectStatement(&idb[i].head, idb[i].body, idb);
+    for (size_t i = 0; i < count; ++i) projectStatement(&idb[i].head, idb[i].body, idb, idb[i].origin.index);
 }
 
 void ProjectionRewriting(CONSTRAINTS& constraints, RULES& idb)
 {
     size_t count = constraints.size();
-    for (size_t i = 0; i < count; ++i) projectStatement(nullptr, constraints[i].body, idb);
+    for (size_t i = 0; i < count; ++i) projectStatement(nullptr, constraints[i].body, idb, constraints[i].origin.index);
 }
 
 void Project(size_t index, bool isRule)
 {
-    if (isRule) projectStatement(&IDB[index].head, IDB[index].body, IDB);
-    else projectStatement(nullptr, Constraints[index].body, IDB);
+    if (isRule) projectStatement(&IDB[index].head, IDB[index].body, IDB, IDB[index].origin.index);
+    else projectStatement(nullptr, Constraints[index].body, IDB, Constraints[index].origin.index);
 }

@@ -47,6 +47,23 @@ PIGEONS = (
 )
 
 
+# Answer sets come at once and give q(0) to q(39); q(40) would need eleven
+# pigeons in ten holes, which takes very long to refute. So brave reasoning
+# (is q(40) possible?) and cautious reasoning (is any q(I) false
+# somewhere?) both stop at the time limit with these forty answers.
+QUERIED = (
+    "#maxint = 40.\nn(0..39).\n"
+    + "".join(f"pigeon({p}).\n" for p in range(1, 12))
+    + "".join(f"hole({h}).\n" for h in range(1, 11))
+    + "at(P,H) v away(P,H) :- pigeon(P), hole(H).\n"
+    "placed(P) :- at(P,H).\n"
+    ":- at(P,H), at(Q,H), P < Q.\n"
+    ":- at(P,H), at(P,K), H < K.\n"
+    "allplaced :- " + ", ".join(f"placed({p})" for p in range(1, 12)) + ".\n"
+    "q(I) :- n(I), not allplaced.\nq(40) :- allplaced.\nq(X)?\n"
+)
+
+
 def start(args, folder, **kw):
     return subprocess.Popen([KELTO] + args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
 
@@ -102,6 +119,97 @@ def interrupt_in_json(folder, program):
     check(name, doc["stopped_by"] == "time limit", str(doc.get("stopped_by")))
     best = doc["answer_sets"][-1]
     check(name, best["optimal"] is False and best["cost"][0]["level"] == 1, str(best)[:200])
+
+
+def second_interrupt_ends_at_once(folder, program):
+    """The first SIGINT waits for a safe point, which a run blocked writing
+    to a full pipe does not reach; the second one ends the run at once."""
+    name = "second SIGINT"
+    p = start(["-silent", program], folder)
+    time.sleep(1.0)  # nobody reads: the pipe fills and the run blocks in a write
+    p.send_signal(signal.SIGINT)
+    time.sleep(0.5)
+    check(name, p.poll() is None, "the first SIGINT did not wait for a safe point")
+    p.send_signal(signal.SIGINT)
+    try:
+        status = p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        check(name, False, "the second SIGINT did not end the run")
+        return
+    err = p.stderr.read().decode()
+    p.stdout.close()
+    check(name, status == 130, f"status {status}")
+    check(name, err == "Interrupted: the search did not finish.\n", repr(err))
+
+
+def partial_query_answers(folder):
+    """An interrupted query keeps what it knows, marked as not final."""
+    path = write(folder, "queried.lp", QUERIED)
+    for mode, header in (
+        ("-brave", "Partial answer [more answers may exist]:"),
+        ("-cautious", "Partial answer [not all of these may be cautious]:"),
+    ):
+        name = f"interrupted {mode}"
+        p = subprocess.run([KELTO, "-silent", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
+                           timeout=60)
+        out = p.stdout.decode().splitlines()
+        check(name, p.returncode == 124, f"status {p.returncode}")
+        check(name, out and out[0] == header, repr(out[:2]))
+        answers = out[1:]
+        check(name, sorted(answers) == sorted(str(i) for i in range(40)), repr(answers[:5]))
+        check(name, p.stderr.decode() == "Time limit reached: the search did not finish.\n", repr(p.stderr))
+        p = subprocess.run([KELTO, "--json", mode, "--time-limit=1", path], cwd=folder, capture_output=True,
+                           timeout=60)
+        doc = json.loads(p.stdout)
+        query = doc.get("query", {})
+        bound = "lower" if mode == "-brave" else "upper"
+        check(name + " json", doc["complete"] is False and query.get("bound") == bound, str(doc)[:300])
+        found = query.get("answers", [])
+        check(name + " json", sorted(found) == sorted([str(i)] for i in range(40)), str(query)[:300])
+
+
+def front_ends_stop_safely(folder):
+    """Diagnosis and secure planning (a nested search per plan) stop at a
+    safe point like plain runs; an interactive prompt ends at once."""
+    n = 30
+    write(folder, "toggle.plan", "fluents: " + " ".join(f"f{i}." for i in range(n)) + "\nactions: "
+          + " ".join(f"a{i}." for i in range(n)) + "\n\nalways:\n"
+          + "".join(f"  executable a{i}.\n  caused f{i} after a{i}.\n" for i in range(n)) + "\ngoal: f0 ? (1)\n")
+    write(folder, "t.lp", "".join(f"o :- h{i}.\n" for i in range(n)))
+    write(folder, "t.hyp", "".join(f"h{i}.\n" for i in range(n)))
+    write(folder, "t.obs", "o.\n")
+    for args, prefix in ((["-FPsec", "toggle.plan"], "PLAN: "), (["-FD", "t.lp", "t.hyp", "t.obs"], "Diagnosis: ")):
+        name = f"time limit with {args[0]}"
+        p = subprocess.run([KELTO, "-silent", "--time-limit=1"] + args, cwd=folder, capture_output=True, timeout=60)
+        out = p.stdout.decode()
+        check(name, p.returncode == 124, f"status {p.returncode}")
+        lines = out.split("\n")
+        check(name, len(lines) > 2 and lines[-1] == "", "no results, or output ends inside a line")
+        check(name, all(l.startswith(prefix) and not l.endswith(" ") for l in lines[:-1]), "a partial line")
+        check(name, p.stderr.decode() == "Time limit reached: the search did not finish.\n", repr(p.stderr))
+    name = "SIGINT at a planning prompt"
+    p = subprocess.Popen([KELTO, "-silent", "-FP", "toggle.plan"], cwd=folder, stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    seen = b""
+    while b"(y/n)? " not in seen:
+        chunk = os.read(p.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        seen += chunk
+    p.send_signal(signal.SIGINT)
+    try:
+        status = p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        check(name, False, "the prompt kept waiting")
+        return
+    check(name, status == 130, f"status {status}")
+    check(name, p.stderr.read().decode() == "Interrupted: the search did not finish.\n", "stderr")
+    p.stdin.close()
+    p.stdout.close()
 
 
 def closed_pipe_is_quiet(folder, program):
@@ -191,6 +299,9 @@ def main():
         pigeons = write(folder, "pigeons.lp", PIGEONS)
         signalled_enumeration(folder, endless, signal.SIGINT, 130, "Interrupted: the search did not finish.")
         signalled_enumeration(folder, endless, signal.SIGTERM, 143, "Terminated: the search did not finish.")
+        second_interrupt_ends_at_once(folder, endless)
+        partial_query_answers(folder)
+        front_ends_stop_safely(folder)
         time_limit_keeps_best(folder, pigeons)
         interrupt_in_json(folder, pigeons)
         closed_pipe_is_quiet(folder, endless)
