@@ -1,9 +1,16 @@
-// Runs the fuzzing harness once on a file, in its own process and with
-// leak checking, as a real run would: an arity clash exits for real.
+// Runs a fuzz target once per input file, in its own process and with leak
+// checking, as a real run would: an orderly exit ends the process for real.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "fuzz_exit.h"
+
+std::jmp_buf backToHarness;
+bool inTarget = false;
+bool inChildRun = false;
+unsigned orderlyExitStatuses = exitStatusBit(1);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

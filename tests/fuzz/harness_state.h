@@ -1,0 +1,17 @@
+// What every in-process fuzz target shares: a fresh start of the tables a
+// run fills (so an input behaves the same alone as in a session), and the
+// standard streams silenced while the code under test runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Puts the interning tables, the predicate table, the parsed program, the
+// options and the front ends' state back as they are before a run.
+void freshState();
+
+// Runs body with the position set to file line 1, std::cout and
+// std::cerr discarded; an orderly exit with status 1 inside body returns
+// here (fuzz_exit.cpp).
+void runSilenced(const char* file, const std::function<void()>& body);
