@@ -40,6 +40,7 @@ public:
     enum Status { MODEL, EXHAUSTED };
 
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
+    void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
     Var varCount() const { return static_cast<Var>(level.size()); }
     // Adds a clause of the program before the search (false: the program is
     // inconsistent). Duplicates and tautologies are handled here.
