@@ -189,12 +189,8 @@ void CostPropagator::explain(const Solver& solver, uint32_t data, uint32_t limit
 {
     // The inferred literal is the complement of a body literal whose
     // weights would be paid with it.
-    if (limit >= solver.trailLits().size()) {
-        for (uint32_t i = 0; i < data && i < violated.size(); ++i) out.push_back(negate(violated[i]));
-        return;
-    }
-    Lit body = negate(solver.trailLits()[limit]);
-    if (pickHeaviest(data, paidBy.empty() ? 0 : paidBy[body], out)) return;
+    Lit body = negate(solver.inferredAt(limit));
+    if (body < paidBy.size() && pickHeaviest(data, paidBy[body], out)) return;
     for (uint32_t i = 0; i < data && i < violated.size(); ++i) out.push_back(negate(violated[i]));
 }
 
