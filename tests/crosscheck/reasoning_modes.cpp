@@ -99,5 +99,15 @@ std::string checkReasoningMode(const std::string& kelto, const std::string& path
     log = "$ kelto " + mode + (query.empty() ? "" : " with the query " + query + "?") + " (status " +
           std::to_string(r.status) + ")\n" + r.output;
     if (r.status != 0) return mode + ": exit status " + std::to_string(r.status);
+    // Warnings (an atom used but never defined, say) come on their own
+    // lines before the answer; the log keeps them, the check does not.
+    std::string answer;
+    for (size_t at = 0; at < r.output.size();) {
+        size_t end = r.output.find('\n', at);
+        end = end == std::string::npos ? r.output.size() : end + 1;
+        if (r.output.compare(at, 9, "Warning: ") != 0) answer.append(r.output, at, end - at);
+        at = end;
+    }
+    r.output = answer;
     return seed % 3 == 0 ? checkOne(r, answerSets) : checkQuery(r, query, seed % 3 == 1, answerSets);
 }

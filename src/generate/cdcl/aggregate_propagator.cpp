@@ -62,6 +62,18 @@ AggregatePropagator::AggregatePropagator(AggregateInput in, Solver& solver) : in
         atomsOfFunction[input.atoms[g].function].push_back(g);
         solver.notifyOn(input.atoms[g].var, Solver::NOTIFY_AGGREGATE);
     }
+    oneElementPerAtom.assign(functions, 1);
+    leastValue.assign(functions, 0);
+    greatestValue.assign(functions, 0);
+    std::vector<uint32_t> lastFunction(solver.varCount(), NONE);
+    for (uint32_t f = 0; f < functions; ++f) {
+        leastValue[f] = greatestValue[f] = input.functions[f].certain;
+        for (auto [x, w] : input.functions[f].elements) {
+            if (lastFunction[x] == f) oneElementPerAtom[f] = 0;
+            lastFunction[x] = f;
+            (w < 0 ? leastValue[f] : greatestValue[f]) += w;
+        }
+    }
     // Every function is checked once at the start.
     for (uint32_t f = 0; f < functions; ++f) {
         state[f].dirty = true;
@@ -267,11 +279,100 @@ bool AggregatePropagator::excludeBeyondExtreme(uint32_t g, Solver& solver)
     return true;
 }
 
+// Each decided element moves one end of the range from where it stands
+// with every element open: a true positive or false negative value raises
+// the least value, a false positive or true negative one lowers the
+// greatest. Every inference holds for any range within the one it was made
+// from, so the largest moves on the ends it needs, taken until the
+// inference holds on the range they alone give, are a reason. Consider
+// `:- #sum{W,I : take(I), weight(I,W)} > 10.` with weights 8, 2, 1 all
+// taken, and a fourth item of weight 3 forced out: 8 alone leaves room 2,
+// so 8 and 2 are the reason, the 1 is not needed.
+bool AggregatePropagator::explainFromHeaviest(const Solver& solver, uint32_t g, Lit inferred, uint32_t limit,
+                                              std::vector<Lit>& out) const
+{
+    const AggregateInput::Atom& a = input.atoms[g];
+    uint32_t f = a.function;
+    if (!counting(f) || !oneElementPerAtom[f] || inferred == NO_LIT) return false;
+    const AggregateInput::Function& fn = input.functions[f];
+    // The range from the elements decided before the inference, and from none.
+    __int128 low = leastValue[f], high = greatestValue[f];
+    for (auto [x, w] : fn.elements) {
+        int8_t v = solver.value(posLit(x));
+        if (v == 0 || solver.trailPosition(x) >= limit || varOf(inferred) == x) continue;
+        if ((v > 0) == (w > 0)) low += w > 0 ? w : -w;
+        else high -= w > 0 ? w : -w;
+    }
+    const __int128 lower = a.lower, upper = a.upper;
+    // What the inference needs: least value at least needLow, greatest at
+    // most needHigh (the bounds an end may stay at when it is not needed).
+    __int128 needLow = leastValue[f], needHigh = greatestValue[f];
+    if (varOf(inferred) == a.var) {
+        if (!isNegative(inferred)) {
+            needLow = lower;
+            needHigh = upper;
+        } else if (low > upper) {
+            needLow = upper + 1;
+        } else {
+            needHigh = lower - 1;
+        }
+    } else {
+        // An element: its other value would contradict the atom's value.
+        __int128 w = 0;
+        bool found = false;
+        for (auto [x, value] : fn.elements)
+            if (x == varOf(inferred)) {
+                w = value;
+                found = true;
+            }
+        if (!found) return false;
+        bool other = isNegative(inferred);  // the element's other value: true when it was forced false
+        // The range with the element at its other value is the open range
+        // moved: true adds the positive part to the least value and the
+        // negative part to the greatest; false takes them away.
+        __int128 lowShift = other ? (w > 0 ? w : 0) : (w < 0 ? -w : 0);
+        __int128 highShift = other ? (w < 0 ? w : 0) : (w > 0 ? -w : 0);
+        if (solver.isTrue(posLit(a.var))) {
+            // Outside the guards: above them or below them.
+            if (low + lowShift > upper) needLow = upper + 1 - lowShift;
+            else needHigh = lower - 1 - highShift;
+        } else {
+            needLow = lower - lowShift;
+            needHigh = upper - highShift;
+        }
+        out.push_back(solver.isTrue(posLit(a.var)) ? negLit(a.var) : posLit(a.var));
+    }
+    if (low < needLow || high > needHigh) return false;  // not derivable this way: all elements
+    size_t from = out.size();
+    __int128 pickedLow = leastValue[f], pickedHigh = greatestValue[f];
+    for (uint32_t i : byMagnitude[f]) {
+        if (pickedLow >= needLow && pickedHigh <= needHigh) return true;
+        auto [x, w] = fn.elements[i];
+        int8_t v = solver.value(posLit(x));
+        if (v == 0 || w == 0 || solver.trailPosition(x) >= limit || varOf(inferred) == x) continue;
+        __int128 magnitude = w > 0 ? w : -w;
+        if ((v > 0) == (w > 0)) {
+            if (pickedLow >= needLow) continue;
+            pickedLow += magnitude;
+        } else {
+            if (pickedHigh <= needHigh) continue;
+            pickedHigh -= magnitude;
+        }
+        out.push_back(v > 0 ? negLit(x) : posLit(x));
+    }
+    if (pickedLow >= needLow && pickedHigh <= needHigh) return true;
+    out.resize(from);
+    return false;
+}
+
 void AggregatePropagator::explain(const Solver& solver, uint32_t data, uint32_t limit, std::vector<Lit>& out) const
 {
     uint32_t g = data >> 3;
     Side side = static_cast<Side>((data >> 1) & 3);
     const AggregateInput::Atom& a = input.atoms[g];
+    size_t from = out.size();
+    if (side != SIDE_NONE && explainFromHeaviest(solver, g, solver.inferredAt(limit), limit, out)) return;
+    out.resize(from);
     if (data & 1) out.push_back(solver.isTrue(posLit(a.var)) ? negLit(a.var) : posLit(a.var));
     if (side == SIDE_NONE) return;
     for (auto [x, w] : input.functions[a.function].elements) {

@@ -8,6 +8,8 @@
 // inference on the side of the range that it used. Consider
 // `:- not 2 <= #count{X : p(X)}.` over p(1), p(2), p(3): once p(1) is
 // false, p(2) and p(3) become true, each for the reason "p(1) false".
+// For #count and #sum only the largest of those elements that suffice for
+// the inference make its reason.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,7 @@ public:
     // The aggregate atom of variable v holds counting only the true
     // elements not marked in `excluded` (for the unfounded-set check).
     bool holdsWithout(Var v, const Solver& solver, const std::vector<uint8_t>& excluded) const;
+    uint32_t occurrencesOf(Var v) const { return occurrenceStart[v + 1] - occurrenceStart[v]; }
     bool isAggregate(Var v) const { return v < atomOf.size() && atomOf[v] != NONE; }
     const std::vector<std::pair<Var, int64_t>>& elementsOf(Var v) const
     {
@@ -66,6 +69,8 @@ private:
     std::vector<std::pair<uint32_t, int64_t>> occurrences;          // (function, value)
     std::vector<std::vector<uint32_t>> byMagnitude;                 // per function: elements, largest |value| first
     std::vector<uint32_t> dirty;
+    std::vector<uint8_t> oneElementPerAtom;                         // per function: no atom twice among its elements
+    std::vector<__int128> leastValue, greatestValue;                // per function: with every element open
 
     bool counting(uint32_t f) const;
     void range(uint32_t f, const Solver& solver, int64_t& low, int64_t& high) const;
@@ -74,6 +79,10 @@ private:
     bool forceElements(uint32_t g, int64_t lower, int64_t upper, int64_t low, int64_t high, Side side,
                        Solver& solver);
     bool excludeBeyondExtreme(uint32_t g, Solver& solver);
+    // The reason of a #count or #sum inference made from fewer elements
+    // (heaviest first); false when it needs them all.
+    bool explainFromHeaviest(const Solver& solver, uint32_t g, Lit inferred, uint32_t limit,
+                             std::vector<Lit>& out) const;
     static uint32_t reasonData(uint32_t g, Side side, bool element) { return g << 3 | side << 1 | (element ? 1 : 0); }
 };
 

@@ -34,6 +34,14 @@ CostPropagator::CostPropagator(const std::vector<Lit>& weakBody, const std::vect
     for (std::vector<uint32_t>& list : heaviestFirst)
         std::stable_sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) { return weightOf[a] > weightOf[b]; });
     exact.assign(current.begin(), current.end());
+    if (current.size() == 1) {
+        paidBefore = exact[0];
+        paidBy.assign(literals, 0);
+        for (uint32_t w = 0; w < n; ++w) {
+            uint64_t& sum = paidBy[weakBody[w]];
+            sum = weightOf[w] > TOP - sum ? TOP : sum + weightOf[w];
+        }
+    }
     inferFrom.assign(current.size(), 0);
     never.assign(current.size(), 0);
 }
@@ -59,7 +67,7 @@ bool CostPropagator::assigned(Solver& solver, Lit p)
     passNeeded = true;
     if (acceptable()) return true;
     std::vector<Lit> conflict;
-    explain(solver, static_cast<uint32_t>(violated.size()), 0, conflict);
+    explainConflict(conflict);
     solver.setConflict(conflict);
     return false;
 }
@@ -118,7 +126,7 @@ bool CostPropagator::propagate(Solver& solver)
     if (!acceptable()) {
         // The bound tightened below what is paid already.
         std::vector<Lit> conflict;
-        explain(solver, static_cast<uint32_t>(violated.size()), 0, conflict);
+        explainConflict(conflict);
         solver.setConflict(conflict);
         return false;
     }
@@ -135,8 +143,54 @@ bool CostPropagator::propagate(Solver& solver)
     return true;
 }
 
-void CostPropagator::explain(const Solver&, uint32_t data, uint32_t, std::vector<Lit>& out) const
+bool CostPropagator::tooMuch(unsigned __int128 paid) const
 {
+    uint64_t saturated = paid > TOP ? TOP : static_cast<uint64_t>(paid);
+    return saturated > best[0] || (saturated == best[0] && !optimumKnown);
+}
+
+// Consider weights 5, 1, 4 paid and a bound of 8 (cost 8 or more is
+// unacceptable): 5 and 4 alone exceed it, and a reason without the 1 lets
+// the learned nogood cover every assignment that pays 5 and 4. The bound
+// only tightens while such reasons are in use (becoming known, the optimum
+// loosens "below" to "at most", but then the model at the bound is on the
+// trail and every inference before it had a bound above it), so a subset
+// that suffices now also sufficed when the inference was made.
+bool CostPropagator::pickHeaviest(uint32_t count, unsigned __int128 extra, std::vector<Lit>& out) const
+{
+    if (current.size() != 1) return false;
+    count = std::min<uint32_t>(count, static_cast<uint32_t>(violated.size()));
+    picked.resize(count);
+    for (uint32_t i = 0; i < count; ++i) picked[i] = i;
+    // Heaviest first, the earlier of equal weights first.
+    std::sort(picked.begin(), picked.end(), [&](uint32_t a, uint32_t b) {
+        uint64_t x = paidBy[violated[a]], y = paidBy[violated[b]];
+        return x != y ? x > y : a < b;
+    });
+    unsigned __int128 paid = paidBefore + extra;
+    size_t from = out.size();
+    for (uint32_t i : picked) {
+        if (tooMuch(paid)) return true;
+        paid += paidBy[violated[i]];
+        out.push_back(negate(violated[i]));
+    }
+    if (tooMuch(paid)) return true;
+    out.resize(from);
+    return false;
+}
+
+void CostPropagator::explainConflict(std::vector<Lit>& out) const
+{
+    if (pickHeaviest(static_cast<uint32_t>(violated.size()), 0, out)) return;
+    for (Lit l : violated) out.push_back(negate(l));
+}
+
+void CostPropagator::explain(const Solver& solver, uint32_t data, uint32_t limit, std::vector<Lit>& out) const
+{
+    // The inferred literal is the complement of a body literal whose
+    // weights would be paid with it.
+    Lit body = negate(solver.inferredAt(limit));
+    if (body < paidBy.size() && pickHeaviest(data, paidBy[body], out)) return;
     for (uint32_t i = 0; i < data && i < violated.size(); ++i) out.push_back(negate(violated[i]));
 }
 

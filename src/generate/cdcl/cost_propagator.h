@@ -5,7 +5,8 @@
 // constraint whose violation would make the cost unacceptable gets its
 // body made false. The reason of both is the set of violated weak
 // constraints: costs only grow as literals are added, so the bound holds
-// for any assignment that violates them too.
+// for any assignment that violates them too. With one level, only the
+// heaviest of them that already exceed the bound make the reason.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +48,18 @@ private:
     std::vector<uint8_t> never;
     bool passNeeded = true;
 
+    mutable std::vector<uint32_t> picked;                 // scratch of explain
+
     bool acceptable() const;
     void limits();
+    unsigned __int128 paidBefore = 0;                     // level 1's cost before the search
+    std::vector<uint64_t> paidBy;                         // per literal, with one level: its weights together
+    // Whether a cost of one level alone is unacceptable (one level only).
+    bool tooMuch(unsigned __int128 paid) const;
+    // The violated literals among the first `count`, heaviest first, until
+    // they together with `extra` reach the bound; false when they never do.
+    bool pickHeaviest(uint32_t count, unsigned __int128 extra, std::vector<Lit>& out) const;
+    void explainConflict(std::vector<Lit>& out) const;
 };
 
 }  // namespace cdcl

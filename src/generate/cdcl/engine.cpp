@@ -54,6 +54,7 @@ bool Engine::build()
                                                       g.aggregateInfo.empty() ? AggregateInput{} : aggregateInput(),
                                                       aggregates.get());
         headCycles->timer = &g.modelCheckTimer;
+        headCycles->preferSupport(solver);
         solver.setHeadCycleCheck(headCycles.get());
     }
     return ok;

@@ -192,6 +192,17 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     s.start();
 }
 
+// In a saturation such as `w :- x1, nx2, y1. y1 v ny1. y1 :- w. ny1 :- w.
+// :- not w.` a candidate passes only when the bodies into the cycle cover
+// every counter-model; trying them false first lets the search wade
+// through one refuted candidate after the other (measured on ∃∀ formulas
+// by saturation: from thousands of checks to tens on most of them).
+void HeadCycleCheck::preferSupport(Solver& search) const
+{
+    for (const std::unique_ptr<HeadCycleComponent>& part : parts)
+        for (const HeadCycleComponent::Rule& rule : part->rules) search.preferPhase(rule.source);
+}
+
 bool HeadCycleCheck::monotone(Var g) const
 {
     const AggregateInput::Atom& a = aggregates.atoms[aggregateOf[g]];

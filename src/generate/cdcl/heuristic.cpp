@@ -3,6 +3,7 @@
 // each decision takes the value the variable had last (phase saving).
 // Restarts follow the Luby sequence, and never undo the levels that the
 // enumeration keeps.
+#include "generate/cdcl/aggregate_propagator.h"
 #include "generate/cdcl/solver.h"
 
 namespace cdcl {
@@ -79,6 +80,31 @@ Var Solver::heapPop()
         heapDown(0);
     }
     return top;
+}
+
+// Before the first conflict every activity is zero. With aggregates the
+// variables that occur in the most clauses and aggregates come first (by
+// a score far below one bump, so that conflicts soon decide the order
+// alone) and take their first value, false. Consider `take(I) v leave(I)`
+// with #sum bounds on the taken items and conflicts between them: take(I)
+// occurs more often and is decided false, and the bounds force items in,
+// where deciding leave(I) false first takes items until a bound breaks.
+// Without aggregates the order of the atoms measured no worse.
+void Solver::initialOrder()
+{
+    if (!aggregates) return;
+    std::vector<uint32_t> occurrences(varCount(), 0);
+    for (uint32_t c : problemClauses)
+        for (uint32_t i = 0; i < memory[c]; ++i) ++occurrences[varOf(literalsOf(c)[i])];
+    for (Lit l = 0; l < 2 * varCount(); ++l) occurrences[varOf(l)] += static_cast<uint32_t>(binaries[l].size());
+    for (Var v = 0; v < varCount(); ++v) occurrences[v] += aggregates->occurrencesOf(v);
+    heap.clear();
+    for (Var v = 0; v < varCount(); ++v) {
+        activity[v] = 1e-6 * occurrences[v];
+        heapIndex[v] = -1;
+    }
+    for (Var v = 0; v < varCount(); ++v)
+        if (values[posLit(v)] == 0) heapInsert(v);
 }
 
 void Solver::bumpVar(Var v)

@@ -27,6 +27,7 @@ bool Solver::imply(Lit l, ReasonKind kind, uint32_t data)
     if (isFalse(l)) {
         // Everything assigned may take part: the reason's literals and l.
         conflict.clear();
+        failedImplication = l;
         explainReason(kind, data, static_cast<uint32_t>(trail.size()), conflict);
         conflict.push_back(l);
         return false;

@@ -12,6 +12,7 @@ namespace cdcl {
 bool Solver::start()
 {
     if (inconsistent) return false;
+    initialOrder();
     scheduleRestart();
     if (!propagate()) inconsistent = true;
     return !inconsistent;

@@ -40,6 +40,7 @@ public:
     enum Status { MODEL, EXHAUSTED };
 
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
+    void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
     Var varCount() const { return static_cast<Var>(level.size()); }
     // Adds a clause of the program before the search (false: the program is
     // inconsistent). Duplicates and tautologies are handled here.
@@ -86,6 +87,10 @@ public:
     bool imply(Lit l, ReasonKind kind, uint32_t data);
     // Records a conflict of a propagator: the literals are all false.
     void setConflict(const std::vector<Lit>& falseLits) { conflict = falseLits; }
+    // The literal whose reason is asked for with trail position `limit`:
+    // the one assigned there, or past the trail the one whose implication
+    // just failed.
+    Lit inferredAt(uint32_t limit) const { return limit < trail.size() ? trail[limit] : failedImplication; }
     // Scratch space for loop explanations, freed level by level.
     uint32_t storeReason(const std::vector<Lit>& falseLits);
 
@@ -127,6 +132,7 @@ private:
     std::vector<Lit> learnedUnits;             // learned above level 0 while assuming: facts for the next call
     bool inconsistent = false;
     std::vector<Lit> conflict;
+    Lit failedImplication = NO_LIT;            // imply's literal that was false already
     UnfoundedPropagator* unfounded = nullptr;
     AggregatePropagator* aggregates = nullptr;
     CostPropagator* cost = nullptr;
@@ -162,6 +168,7 @@ private:
     std::vector<int32_t> heapIndex;
     double activityIncrement = 1.0, clauseIncrement = 1.0;
     void heapInsert(Var v);
+    void initialOrder();                       // variables in more constraints first
     void heapUp(uint32_t i);
     void heapDown(uint32_t i);
     Var heapPop();
