@@ -9,6 +9,10 @@ trap 'rm -rf "$logs"' EXIT
 ASAN_OPTIONS="log_path=$logs/report:detect_leaks=1:halt_on_error=1:check_initialization_order=1:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 UBSAN_OPTIONS="log_path=$logs/report:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export ASAN_OPTIONS UBSAN_OPTIONS
+# Instrumented frames are several times larger than optimised ones: the
+# deepest nesting the parsers accept (a few MB of stack in the normal build)
+# needs more than the usual 8 MB here.
+ulimit -s 65536 2> /dev/null || true
 "$@"
 status=$?
 reports=$(find "$logs" -type f -name 'report*' | sort)
