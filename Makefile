@@ -1,10 +1,13 @@
 # Quick start: `make run` builds Kelto and solves a shipped example;
-# `make test` builds everything and runs all tests.
+# `make test` builds everything and runs all tests, then runs the unit
+# tests, the end-to-end tables and a short cross-check again under the
+# sanitizers (`make sanitize` alone).
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-asan
 JOBS ?= 2
 EXAMPLE ?= examples/colouring.lp
 
-.PHONY: all build run run-database test deps clean crosscheck
+.PHONY: all build run run-database test sanitize deps clean crosscheck
 
 all: build
 
@@ -23,6 +26,10 @@ run-database: build
 test: deps
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory sanitize
+
+sanitize: deps
+	@JOBS=$(JOBS) sh tools/sanitize.sh $(SANITIZE_DIR)
 
 # Random programs checked against clingo: make crosscheck SEEDS=5000 CLASSES=all
 SEEDS ?= 1000
@@ -38,4 +45,4 @@ deps:
 	@sh tools/test-deps.sh
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

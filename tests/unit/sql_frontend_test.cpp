@@ -142,11 +142,13 @@ TEST(SqlOutput, RowsOfTheFirstQueryPadded)
 {
     SQLGenerated.SQL_Interesting_Predicate = "sql2dl__intern0";
     INTERPRET interpret;
-    interpret.trueAtoms.add(ATOM("sql2dl__intern0", newTERMS(TERM::integer(12345678), TERM::constant("abcdefgh")),
-                                 PREDICATE_NAMES::IDB));
-    interpret.trueAtoms.add(ATOM("sql2dl__intern0", newTERMS(TERM::constant("abcdefg"), TERM::null()),
-                                 PREDICATE_NAMES::IDB));
-    interpret.trueAtoms.add(ATOM("sql2dl__intern1", newTERMS(TERM::integer(1), TERM::integer(2)), PREDICATE_NAMES::IDB));
+    // The atom copies its arguments.
+    auto add = [&interpret](const char* predicate, TERMS args) {
+        interpret.trueAtoms.add(ATOM(predicate, &args, PREDICATE_NAMES::IDB));
+    };
+    add("sql2dl__intern0", {TERM::integer(12345678), TERM::constant("abcdefgh")});
+    add("sql2dl__intern0", {TERM::constant("abcdefg"), TERM::null()});
+    add("sql2dl__intern1", {TERM::integer(1), TERM::integer(2)});
     std::ostringstream out;
     SQLCallback(&interpret, out);
     EXPECT_EQ(out.str(), "abcdefg\t\tNullConst\t\n12345678\t\tabcdefgh\t\n");
