@@ -68,6 +68,16 @@ def start(args, folder, **kw):
     return subprocess.Popen([KELTO] + args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
 
 
+def wait_or_kill(process, seconds=10):
+    """The exit status, or None after killing a run that did not end in time."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+
+
 def read_lines_then(process, count):
     """Reads count lines of standard output while the process runs."""
     lines = []
@@ -131,11 +141,8 @@ def second_interrupt_ends_at_once(folder, program):
     time.sleep(0.5)
     check(name, p.poll() is None, "the first SIGINT did not wait for a safe point")
     p.send_signal(signal.SIGINT)
-    try:
-        status = p.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
+    status = wait_or_kill(p)
+    if status is None:
         check(name, False, "the second SIGINT did not end the run")
         return
     err = p.stderr.read().decode()
@@ -199,11 +206,8 @@ def front_ends_stop_safely(folder):
             break
         seen += chunk
     p.send_signal(signal.SIGINT)
-    try:
-        status = p.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
+    status = wait_or_kill(p)
+    if status is None:
         check(name, False, "the prompt kept waiting")
         return
     check(name, status == 130, f"status {status}")
