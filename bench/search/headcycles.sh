@@ -25,7 +25,7 @@ for n in 1000 5000 17000; do
     $workloads companies $n 1 "$work/scq$n" c1 1
     compare "companies-$n brave c1" 1 "$work/scq$n"
 done
-for size in "20 14 100" "30 20 150" "40 24 220" "60 36 330"; do
+for size in "20 14 100" "30 20 150" "40 24 220" "60 36 330" "60 36 280"; do
     set -- $size
     for seed in 1 2 3 4; do
         $workloads qbf "$1" "$2" "$3" $seed "$work/qbf$1_$seed"

@@ -278,6 +278,9 @@ void generateGoal()
     std::stringstream text;
     text << "$goal :- ";
     const std::string length = std::to_string(maxPlanLength);
+    // An empty goal is reached at the last time point; a body keeps $goal
+    // a derived atom, which the plan checks look up as such.
+    if (Plan.goal->empty()) text << "$time(" << length << ")";
     for (size_t i = 0; i < Plan.goal->size(); ++i) {
         text << (i ? "," : "");
         writeLiteral(text, (*Plan.goal)[i], length);

@@ -82,6 +82,11 @@ int64_t nonHcfRatio(const C& c)
     return mul(wide(c.nonHcfRulesTrueBodyTrueHead), 1000) / divisor;
 }
 
+// An index of 1000 or more compares as index - 1000 with the sign
+// reversed: each thousand flips the sign once (counted, not recursed, as
+// an index may be in the billions).
+int reversals(unsigned index) { return (index / 1000) % 2 ? -1 : 1; }
+
 [[noreturn]] void invalidIndex(unsigned index)
 {
     ExitWithError(std::to_string(index) + ": Invalid heuristic comparison index.");
@@ -90,7 +95,7 @@ int64_t nonHcfRatio(const C& c)
 template <class C>
 int compareCounters(unsigned index, const C& x, const C& y)
 {
-    if (index >= 1000) return -compareCounters(index - 1000, x, y);
+    if (index >= 1000) return reversals(index) * compareCounters(index % 1000, x, y);
 #define DELTA(field) sub(wide(x.field), wide(y.field))
     switch (index) {
     case 0: return sign(sub(net(x), net(y)));
@@ -253,7 +258,7 @@ void GreaterEqualHeuristic::fillKeys(const HeuristicItem& item, size_t last) con
 {
     for (size_t i = item.keyCount; i <= last; ++i) {
         unsigned index = sequence[i];
-        while (index >= 1000) index -= 1000;
+        index %= 1000;
         int64_t key = 0;
         KEY_KIND kind;
         if (item.hasComplement && i < combination.size()) {
@@ -282,7 +287,7 @@ int GreaterEqualHeuristic::compareKeyed(const HeuristicItem& x, const HeuristicI
         int r;
         if (kx == KEY_VALUE && ky == KEY_VALUE) {
             r = (x.keys[i] > y.keys[i]) - (x.keys[i] < y.keys[i]);
-            for (unsigned index = sequence[i]; index >= 1000; index -= 1000) r = -r;
+            r *= reversals(sequence[i]);
         } else {
             r = combinedMode && i < combination.size() ? compareByIndex(sequence[i], combination[i], x, y)
                                                        : compareByIndex(sequence[i], x.counters, y.counters);
@@ -294,7 +299,7 @@ int GreaterEqualHeuristic::compareKeyed(const HeuristicItem& x, const HeuristicI
 
 bool GreaterEqualHeuristic::validIndex(unsigned index)
 {
-    while (index >= 1000) index -= 1000;
+    index %= 1000;
     return index <= 16 || index == 21 || index == 29 || index == 30 || index == 31 || index == 33 || index == 34 ||
            index == 37;
 }
@@ -372,7 +377,7 @@ bool GreaterEqualHeuristic::exactlyOneHCHasNoMBTEliminated(unsigned c, const Heu
 int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned c, const HeuristicItem& x,
                                           const HeuristicItem& y) const
 {
-    if (index >= 1000) return -compareByIndex(index - 1000, c, x, y);
+    if (index >= 1000) return reversals(index) * compareByIndex(index % 1000, c, x, y);
     const WIDE_COUNTERS& a = combined(c, x);
     const WIDE_COUNTERS& b = combined(c, y);
     if (index <= 5) {

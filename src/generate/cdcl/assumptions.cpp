@@ -41,6 +41,10 @@ Solver::Status Solver::solve(const std::vector<Lit>& assumptions)
 
 void Solver::addFalsifiedClause(std::vector<Lit> lits)
 {
+    // Literals false at level 0 stay false: on saturation programs they
+    // are most of a loop nogood, and propagation would step over them on
+    // every visit.
+    std::erase_if(lits, [&](Lit l) { return isFalse(l) && level[varOf(l)] == 0; });
     std::sort(lits.begin(), lits.end());
     lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
     if (lits.size() < 2) return;  // a unit is learned by resolving the conflict

@@ -10,6 +10,8 @@ namespace cdcl {
 
 namespace {
 
+constexpr uint32_t WIDE_HEAD = 8;  // from here on the ladder costs fewer clauses
+
 class BodyTable {
 public:
     BodyTable(Solver& solver, Lit trueLit, uint32_t& created) : solver(solver), trueLit(trueLit), created(created) {}
@@ -36,6 +38,17 @@ public:
         }
         ok = solver.addClause(all) && ok;
         return body;
+    }
+
+    // The literal that holds exactly when a or b does.
+    Lit orOf(Lit a, Lit b, bool& ok)
+    {
+        Lit o = posLit(solver.newVar(false));
+        ++created;
+        ok = solver.addClause({negate(o), a, b}) && ok;
+        ok = solver.addClause({o, negate(a)}) && ok;
+        ok = solver.addClause({o, negate(b)}) && ok;
+        return o;
     }
 
 private:
@@ -65,16 +78,41 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
 
     std::vector<std::vector<Lit>> supports(atomCount);
     const std::vector<uint32_t>& ra = program.ruleAtoms;
-    std::vector<Lit> lits, sourceLits;
+    std::vector<Lit> lits, sourceLits, before, after;
     for (uint32_t rule = 0; rule < program.rules.size(); ++rule) {
         const FLAT_RULE& r = program.rules[rule];
-        for (uint32_t h = r.head; h < r.pos; ++h) {
-            Var head = ra[h];
+        // A wide head: "no other head atom is true" through the
+        // disjunctions of the atoms before and after each one, linear in
+        // the head's size where a conjunction per head atom is quadratic.
+        uint32_t width = r.pos - r.head;
+        Lit rest = NO_LIT;
+        if (width >= WIDE_HEAD) {
             lits.clear();
             for (uint32_t i = r.pos; i < r.neg; ++i) lits.push_back(posLit(ra[i]));
             for (uint32_t i = r.neg; i < r.end; ++i) lits.push_back(negLit(ra[i]));
-            for (uint32_t i = r.head; i < r.pos; ++i)
-                if (i != h) lits.push_back(negLit(ra[i]));
+            rest = bodies.bodyOf(lits, ok);
+            if (rest == negate(out.trueLit)) continue;
+            before.assign(width, NO_LIT);
+            after.assign(width, NO_LIT);
+            before[0] = posLit(ra[r.head]);
+            for (uint32_t i = 1; i < width; ++i) before[i] = bodies.orOf(before[i - 1], posLit(ra[r.head + i]), ok);
+            after[width - 1] = posLit(ra[r.pos - 1]);
+            for (uint32_t i = width - 1; i-- > 0;) after[i] = bodies.orOf(posLit(ra[r.head + i]), after[i + 1], ok);
+        }
+        for (uint32_t h = r.head; h < r.pos; ++h) {
+            Var head = ra[h];
+            lits.clear();
+            if (rest != NO_LIT) {
+                uint32_t i = h - r.head;
+                lits.push_back(rest);
+                if (i > 0) lits.push_back(negate(before[i - 1]));
+                if (i + 1 < width) lits.push_back(negate(after[i + 1]));
+            } else {
+                for (uint32_t i = r.pos; i < r.neg; ++i) lits.push_back(posLit(ra[i]));
+                for (uint32_t i = r.neg; i < r.end; ++i) lits.push_back(negLit(ra[i]));
+                for (uint32_t i = r.head; i < r.pos; ++i)
+                    if (i != h) lits.push_back(negLit(ra[i]));
+            }
             Lit body = bodies.bodyOf(lits, ok);
             if (body == negate(out.trueLit)) continue;
             supports[head].push_back(body);

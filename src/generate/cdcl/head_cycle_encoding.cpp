@@ -137,6 +137,10 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     Solver& s = *part.solver;
     uint32_t variables = part.mCount() + 2 * n + static_cast<uint32_t>(part.aggregates.size());
     for (uint32_t v = 0; v < variables; ++v) s.newVar(false);
+    // Kept for good, its learned clauses were most of the memory of a long
+    // run (∃∀ formulas at 280 terms: 99 MB, 19 MB without; no slower).
+    s.keepGlue(false);
+    s.setRestartUnit(30);  // as the generator: measured on the same ∃∀ formulas, a third of the time of 100
     // "True and outside U" of an atom: k for the part's atoms, else m.
     auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? posLit(part.k(localIndex[x])) : posLit(m(x)); };
     std::vector<Lit> nonEmpty;

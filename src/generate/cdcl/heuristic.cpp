@@ -12,7 +12,6 @@ namespace {
 
 constexpr double VAR_DECAY = 0.95;
 constexpr double CLAUSE_DECAY = 0.999;
-constexpr uint64_t RESTART_UNIT = 100;
 
 // The i-th element (from 0) of 1, 1, 2, 1, 1, 2, 4, 1, ...
 uint64_t luby(uint64_t i)
@@ -65,6 +64,7 @@ void Solver::heapDown(uint32_t i)
 
 void Solver::heapInsert(Var v)
 {
+    if (v >= branchLimit) return;
     heap.push_back(v);
     heapUp(static_cast<uint32_t>(heap.size() - 1));
 }
@@ -107,6 +107,19 @@ void Solver::initialOrder()
         if (values[posLit(v)] == 0) heapInsert(v);
 }
 
+// The variables from limit on leave the heap for good. In a saturation
+// such as `w :- x1, nx2, y1. y1 v ny1. y1 :- w. ny1 :- w. :- not w.` the
+// bodies that the loop nogoods bump would otherwise be decided false one
+// by one after each restart, which constrains almost nothing.
+void Solver::branchBelow(Var limit)
+{
+    branchLimit = limit;
+    for (Var v : heap) heapIndex[v] = -1;
+    heap.clear();
+    for (Var v = 0; v < varCount() && v < limit; ++v)
+        if (values[posLit(v)] == 0) heapInsert(v);
+}
+
 void Solver::bumpVar(Var v)
 {
     if ((activity[v] += activityIncrement) > 1e100) {
@@ -142,6 +155,10 @@ Lit Solver::pickBranch()
         heapPop();
         return savedPhase[v] ? negLit(v) : posLit(v);
     }
+    // Every variable that is branched on is assigned; what is left open
+    // (nothing, when the others follow from them) is taken in order.
+    for (Var v = branchLimit; v < varCount(); ++v)
+        if (values[posLit(v)] == 0) return savedPhase[v] ? negLit(v) : posLit(v);
     return NO_LIT;
 }
 
@@ -150,7 +167,7 @@ bool Solver::restartDue() { return counters.conflicts - conflictsAtRestart >= re
 void Solver::scheduleRestart()
 {
     conflictsAtRestart = counters.conflicts;
-    restartLimit = RESTART_UNIT * luby(restartsDone++);
+    restartLimit = restartUnit * luby(restartsDone++);
 }
 
 }  // namespace cdcl

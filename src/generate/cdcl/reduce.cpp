@@ -1,6 +1,7 @@
 // Deletion of learned clauses by quality: from time to time the half of
 // the learned clauses with the largest literal-block distance (ties: the
-// least active) goes, except clauses of distance two or less ("glue") and
+// least active) goes, except clauses of distance two or less ("glue",
+// unless the solver lets them go too) and
 // clauses that are the reason of an assigned literal. The arena is then
 // compacted and the watches rebuilt.
 #include <algorithm>
@@ -20,7 +21,7 @@ void Solver::reduceLearned()
     std::vector<uint32_t> kept;
     kept.reserve(learnedClauses.size());
     for (uint32_t c : learnedClauses) {
-        if (removed < target && lbdOf(c) > 2 && !locked(c)) {
+        if (removed < target && (lbdOf(c) > 2 || !glueKept) && !locked(c)) {
             memory[c + 1] |= 2;
             ++removed;
         } else {

@@ -41,6 +41,14 @@ public:
 
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
     void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
+    // Branches only on variables below limit while one of them is open;
+    // the others (rule bodies, which the atoms decide) are left to
+    // propagation.
+    void branchBelow(Var limit);
+    void setRestartUnit(uint64_t conflicts) { restartUnit = conflicts; }  // of the Luby sequence
+    // Whether learned clauses of distance two or less are kept for good.
+    // Under assumptions, which all sit at one level, most clauses look so.
+    void keepGlue(bool keep) { glueKept = keep; }
     Var varCount() const { return static_cast<Var>(level.size()); }
     // Adds a clause of the program before the search (false: the program is
     // inconsistent). Duplicates and tautologies are handled here.
@@ -166,6 +174,9 @@ private:
     std::vector<double> activity;
     std::vector<Var> heap;
     std::vector<int32_t> heapIndex;
+    Var branchLimit = UINT32_MAX;
+    uint64_t restartUnit = 100;
+    bool glueKept = true;
     double activityIncrement = 1.0, clauseIncrement = 1.0;
     void heapInsert(Var v);
     void initialOrder();                       // variables in more constraints first
