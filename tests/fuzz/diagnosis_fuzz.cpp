@@ -3,7 +3,7 @@
 // byte picks the front end (abductive or after Reiter) and its variant; the
 // rest holds the .hyp text, the .obs text and a theory, separated by NULs.
 #include <cstdint>
-#include <sstream>
+#include <istream>
 #include <string>
 
 #include "base/messages.h"
@@ -25,23 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FDiag = data[0] & 3;
     if (reiter && FDiag == DIAG_MINCOST) FDiag = DIAG_GENERAL;  // -FR has no cost variant
     ParserStateInternal = false;
-    runSilenced("theory.lp", [&] {
-        std::istringstream in(parts[2]);
-        ParseMainInput(in);
-    });
-    runSilenced("fuzz.hyp", [&] {
-        std::istringstream in(parts[0]);
-        ReadDiagnosisFile(in, false);
-    });
-    runSilenced("fuzz.obs", [&] {
-        std::istringstream in(parts[1]);
-        ReadDiagnosisFile(in, true);
-    });
+    readSilenced("theory.lp", parts[2], [](std::istream& in) { ParseMainInput(in); });
+    readSilenced("fuzz.hyp", parts[0], [](std::istream& in) { ReadDiagnosisFile(in, false); });
+    readSilenced("fuzz.obs", parts[1], [](std::istream& in) { ReadDiagnosisFile(in, true); });
     if (parser_errors != 0) return 0;
-    runSilenced("", [&] {
-        ParserStateInternal = true;
-        IsIDBGround = IsConstraintsGround = IsWConstraintsGround = false;
-        CreateDiagnosis(IDB, diagH, diagO);
-    });
+    afterParsingSilenced([] { CreateDiagnosis(IDB, diagH, diagO); });
     return 0;
 }

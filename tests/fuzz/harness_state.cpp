@@ -3,6 +3,7 @@
 #include "harness_state.h"
 
 #include <iostream>
+#include <sstream>
 #include <streambuf>
 
 #include "base/messages.h"
@@ -59,4 +60,21 @@ void runSilenced(const char* file, const std::function<void()>& body)
     inTarget = false;
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
+}
+
+void readSilenced(const char* file, const std::string& text, const std::function<void(std::istream&)>& read)
+{
+    runSilenced(file, [&] {
+        std::istringstream in(text);
+        read(in);
+    });
+}
+
+void afterParsingSilenced(const std::function<void()>& step)
+{
+    runSilenced("", [&] {
+        ParserStateInternal = true;
+        IsIDBGround = IsConstraintsGround = IsWConstraintsGround = false;
+        step();
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 
 // Puts the interning tables, the predicate table, the parsed program, the
@@ -15,3 +16,10 @@ void freshState();
 // std::cerr discarded; an orderly exit with status 1 inside body returns
 // here (fuzz_exit.cpp).
 void runSilenced(const char* file, const std::function<void()>& body);
+
+// Reads text as the file `file` with read, silenced.
+void readSilenced(const char* file, const std::string& text, const std::function<void(std::istream&)>& read);
+
+// A front end's step after parsing, silenced, as a run takes it: the
+// parser now builds generated statements and nothing is ground yet.
+void afterParsingSilenced(const std::function<void()>& step);

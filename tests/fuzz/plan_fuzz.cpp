@@ -3,7 +3,7 @@
 // and the mode; the rest holds the .plan text and a background program,
 // separated by a NUL.
 #include <cstdint>
-#include <sstream>
+#include <istream>
 #include <string>
 
 #include "base/messages.h"
@@ -28,19 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FPlan = kModes[data[0] & 3];
     }
     ParserStateInternal = false;
-    runSilenced("background.lp", [&] {
-        std::istringstream in(parts[1]);
-        ParseMainInput(in);
-    });
-    runSilenced("fuzz.plan", [&] {
-        std::istringstream in(parts[0]);
-        ReadPlanFile(in);
-    });
+    readSilenced("background.lp", parts[1], [](std::istream& in) { ParseMainInput(in); });
+    readSilenced("fuzz.plan", parts[0], [](std::istream& in) { ReadPlanFile(in); });
     if (parser_errors != 0) return 0;
-    runSilenced("", [&] {
-        ParserStateInternal = true;
-        IsIDBGround = IsConstraintsGround = IsWConstraintsGround = false;
-        PlanCallbackAfterParsing();
-    });
+    afterParsingSilenced([] { PlanCallbackAfterParsing(); });
     return 0;
 }

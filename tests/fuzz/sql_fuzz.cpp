@@ -4,7 +4,7 @@
 // translation cannot handle end the run with codes 3, 4, 6, 7 and 9;
 // code 5 is its internal error.
 #include <cstdint>
-#include <sstream>
+#include <istream>
 #include <string>
 
 #include "base/messages.h"
@@ -24,19 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> parts = splitInputParts(data, size, 2);
     OptionFrontend = FRONTEND_SQL;
     ParserStateInternal = false;
-    runSilenced("facts.lp", [&] {
-        std::istringstream in(parts[1]);
-        ParseMainInput(in);
-    });
-    runSilenced("fuzz.sql", [&] {
-        std::istringstream in(parts[0]);
-        ReadSQLInput(in);
-    });
+    readSilenced("facts.lp", parts[1], [](std::istream& in) { ParseMainInput(in); });
+    readSilenced("fuzz.sql", parts[0], [](std::istream& in) { ReadSQLInput(in); });
     if (parser_errors != 0) return 0;
-    runSilenced("", [&] {
-        ParserStateInternal = true;
-        IsIDBGround = IsConstraintsGround = IsWConstraintsGround = false;
-        SQLCallbackAfterParsing();
-    });
+    afterParsingSilenced([] { SQLCallbackAfterParsing(); });
     return 0;
 }

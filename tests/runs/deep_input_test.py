@@ -50,18 +50,18 @@ def nested(depth):
     return "p(1). p(2).\nok :- " + inner + ".\n"
 
 
-# (name, program, options, a line the output must contain)
+# (name, program, options, texts of which the output must contain one)
 CASES = [
-    ("chain", chain(), ["-n=1"], f"p{N}"),
-    ("chain, look-ahead search", chain(), ["-n=1", "--search=lookahead"], f"p{N}"),
-    ("chain, instantiation", chain(), ["-instantiate"], f"p{N} :- p{N - 1}."),
+    ("chain", chain(), ["-n=1"], (f"p{N}",)),
+    ("chain, look-ahead search", chain(), ["-n=1", "--search=lookahead"], (f"p{N}",)),
+    ("chain, instantiation", chain(), ["-instantiate"], (f"p{N} :- p{N - 1}.",)),
     # Which answer set comes first is the search's choice: {c}, or a0 with
     # one of a_i, b_i for every i.
     ("disjunctive component", cycle_disjunctive(), ["-n=1"], ("{c}", "{a0, ")),
     ("disjunctive component, look-ahead search", cycle_disjunctive(), ["-n=1", "--search=lookahead"], ("{c}", "{a0, ")),
-    ("predicate chain", predicate_chain(), ["-n=1"], f"p{N}(1)"),
-    ("long body", long_body(), ["-n=1"], "h(2)"),
-    ("aggregates nested to the limit", nested(200), ["-n=1"], "ok"),
+    ("predicate chain", predicate_chain(), ["-n=1"], (f"p{N}(1)",)),
+    ("long body", long_body(), ["-n=1"], ("h(2)",)),
+    ("aggregates nested to the limit", nested(200), ["-n=1"], ("ok",)),
 ]
 
 
@@ -76,7 +76,7 @@ def main():
             out = p.stdout.decode()
             if p.returncode != 0:
                 failures.append(f"{name}: status {p.returncode}, {p.stderr.decode()[-200:]!r}")
-            elif not any(e in out for e in (expected if isinstance(expected, tuple) else (expected,))):
+            elif not any(e in out for e in expected):
                 failures.append(f"{name}: {expected!r} missing from {out[:200]!r}")
     for failure in failures:
         print("FAIL", failure)

@@ -34,8 +34,8 @@ public:
                    const AggregatePropagator* searchAggregates);
     ~HeadCycleCheck();
 
-    // Before the search: the bodies of the rules into the components first
-    // try true (see head_cycle_encoding.cpp).
+    // Before the search: the sources of the rules into the components that
+    // are atoms first try true (see head_cycle_encoding.cpp).
     void preferSupport(Solver& search) const;
     // On a total assignment of the search: true when no component with head
     // cycles holds an unfounded set. Otherwise a loop nogood of the set

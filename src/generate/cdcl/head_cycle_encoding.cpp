@@ -198,9 +198,9 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
 
 // In a saturation such as `w :- x1, nx2, y1. y1 v ny1. y1 :- w. ny1 :- w.
 // :- not w.` a candidate passes only when the bodies into the cycle cover
-// every counter-model; trying them false first lets the search wade
-// through one refuted candidate after the other (measured on ∃∀ formulas
-// by saturation: from thousands of checks to tens on most of them).
+// every counter-model. The search branches on atoms only, so this sets the
+// first value of the sources that are atoms (bodies of one literal); the
+// others are bodies, which the atoms decide.
 void HeadCycleCheck::preferSupport(Solver& search) const
 {
     for (const std::unique_ptr<HeadCycleComponent>& part : parts)
