@@ -21,6 +21,9 @@ constexpr uint32_t NONE = UINT32_MAX;
 
 bool HeadCycleCheck::checkTotal(Solver& search)
 {
+    // The partial check just passed on this very assignment and saw every
+    // component: when enumerating, half the checks otherwise.
+    if (passedAll == position(search)) return true;
     if (timer) timer->start();
     bool ok = true;
     for (std::unique_ptr<HeadCycleComponent>& part : parts)
@@ -42,17 +45,18 @@ bool HeadCycleCheck::checkPartial(Solver& search)
 {
     if (timer) timer->start();
     partial = true;
-    bool ok = true;
+    bool ok = true, all = true;
     for (std::unique_ptr<HeadCycleComponent>& part : parts) {
-        if (!part->aggregates.empty()) continue;
-        bool assigned = true;
+        bool assigned = part->aggregates.empty();
         for (Var a : part->atoms) assigned = assigned && search.value(posLit(a)) != 0;
+        all = all && assigned;
         if (assigned && !checkPart(*part, search)) {
             ok = false;
             break;
         }
     }
     partial = false;
+    passedAll = ok && all ? position(search) : Position{};
     if (timer) timer->stop();
     return ok;
 }

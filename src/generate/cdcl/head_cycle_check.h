@@ -64,6 +64,19 @@ private:
     std::vector<uint32_t> literalStamp;
     uint32_t stamp = 0;
     bool partial = false;  // checking a partial assignment
+    // Where the search stood when a partial check last passed for every
+    // component: nothing is assigned or undone without a decision, a
+    // conflict, a model or a change in the length of the trail.
+    struct Position {
+        uint64_t decisions = UINT64_MAX, conflicts = 0, models = 0;
+        size_t trail = 0;
+        bool operator==(const Position&) const = default;
+    };
+    Position passedAll;
+    static Position position(const Solver& search)
+    {
+        return {search.counters.decisions, search.counters.conflicts, search.counters.models, search.trailLits().size()};
+    }
     std::vector<uint32_t> pending, trueHead, queue;
     std::vector<Lit> external;
 

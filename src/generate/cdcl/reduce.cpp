@@ -35,8 +35,13 @@ void Solver::reduceLearned()
 
 void Solver::collectGarbage()
 {
+    // Sized to what is kept: the old store, whose capacity may be twice its
+    // size, and the new one coexist here at the peak of the memory used.
+    size_t live = 0;
+    for (uint32_t c : problemClauses) live += 3 + memory[c];
+    for (uint32_t c : learnedClauses) live += 3 + memory[c];
     std::vector<uint32_t> fresh;
-    fresh.reserve(memory.size());
+    fresh.reserve(live);
     // The old header's activity slot takes the new position.
     auto move = [&](uint32_t& c) {
         uint32_t at = static_cast<uint32_t>(fresh.size());

@@ -47,7 +47,7 @@ public:
     void branchBelow(Var limit);
     void setRestartUnit(uint64_t conflicts) { restartUnit = conflicts; }  // of the Luby sequence
     // Whether learned clauses of distance two or less are kept for good.
-    // Under assumptions, which all sit at one level, most clauses look so.
+    // Under assumptions many clauses look so.
     void keepGlue(bool keep) { glueKept = keep; }
     Var varCount() const { return static_cast<Var>(level.size()); }
     // Adds a clause of the program before the search (false: the program is
@@ -74,10 +74,10 @@ public:
     // A conflict found outside propagation, as false literals.
     bool resolveConflict(std::vector<Lit>& conflict);
     // Searches for a model in which the assumptions hold (for a solver that
-    // does not enumerate). They are assumed together at level 1, which
-    // conflicts and restarts never undo; EXHAUSTED means that no model
-    // extends them. Learned clauses follow from the clauses alone, so they
-    // stay for the next call with other assumptions.
+    // does not enumerate). Each takes a level of its own below the search,
+    // which conflicts and restarts never undo; EXHAUSTED means that no
+    // model extends them. Learned clauses follow from the clauses alone, so
+    // they stay for the next call with other assumptions.
     Status solve(const std::vector<Lit>& assumptions);
     // Keeps a clause whose literals are all false now (a nogood that a check
     // of a total assignment found) as a learned clause, watched by its two
@@ -136,7 +136,7 @@ private:
     std::vector<Lit> reasonStore;
     uint32_t propagated = 0;                   // trail[0, propagated) went through propagation
     uint32_t backtrackLevel = 0;               // enumeration: levels up to here are never undone by jumps
-    bool assuming = false;                     // level 1 holds assumptions (solve)
+    bool assuming = false;                     // levels 1 .. backtrackLevel hold assumptions (solve)
     std::vector<Lit> learnedUnits;             // learned above level 0 while assuming: facts for the next call
     bool inconsistent = false;
     std::vector<Lit> conflict;
