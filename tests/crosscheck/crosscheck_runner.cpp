@@ -212,8 +212,10 @@ int main(int argc, char** argv)
         RUN b;
         std::string seedOptions = optionsFor(options, seed);
         if (EngineMode == "compare") {
-            // The look-ahead engine is the peer.
-            b = run(limit + kelto + " -silent " + otherEngine(seedOptions) + " " + ours + " 2>&1");
+            // The look-ahead engine is the peer, bounded as clingo is: the
+            // output of millions of answer sets would fill the memory.
+            std::string bound = program.optimize ? "" : " -n=" + std::to_string(MAX_ANSWER_SETS + 1);
+            b = run(limit + kelto + " -silent " + otherEngine(seedOptions) + bound + " " + ours + " 2>&1");
             peerAnswers = parseOurs(b.output, y);
             peerDone = b.status == 0;
         } else {

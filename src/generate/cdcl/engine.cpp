@@ -62,7 +62,7 @@ bool Engine::build()
         // 20,000 conflicts on the hardest with bodies as branches, at
         // most 6,000 now; restarts every 30 conflicts rather than 100
         // halve the time in geometric mean).
-        solver.branchBelow(g.atomCount);
+        solver.branchOn(0, g.atomCount);
         solver.setRestartUnit(30);
         solver.setHeadCycleCheck(headCycles.get());
     }

@@ -140,6 +140,8 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     // Kept for good, its learned clauses were most of the memory of a long
     // run (∃∀ formulas at 280 terms: 99 MB, 19 MB without; no slower).
     s.keepGlue(false);
+    // Never the m variables, which every check assumes.
+    s.branchOn(part.u(0), variables);
     s.setRestartUnit(30);  // as the generator: measured on the same ∃∀ formulas, a third of the time of 100
     // "True and outside U" of an atom: k for the part's atoms, else m.
     auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? posLit(part.k(localIndex[x])) : posLit(m(x)); };

@@ -64,7 +64,7 @@ void Solver::heapDown(uint32_t i)
 
 void Solver::heapInsert(Var v)
 {
-    if (v >= branchLimit) return;
+    if (v < branchFirst || v >= branchLimit) return;
     heap.push_back(v);
     heapUp(static_cast<uint32_t>(heap.size() - 1));
 }
@@ -107,16 +107,19 @@ void Solver::initialOrder()
         if (values[posLit(v)] == 0) heapInsert(v);
 }
 
-// The variables from limit on leave the heap for good. In a saturation
-// such as `w :- x1, nx2, y1. y1 v ny1. y1 :- w. ny1 :- w. :- not w.` the
-// bodies that the loop nogoods bump would otherwise be decided false one
-// by one after each restart, which constrains almost nothing.
-void Solver::branchBelow(Var limit)
+// The variables outside [first, limit) leave the heap for good. In a
+// saturation such as `w :- x1, nx2, y1. y1 v ny1. y1 :- w. ny1 :- w. :- not
+// w.` the bodies that the loop nogoods bump would otherwise be decided false
+// one by one after each restart, which constrains almost nothing. In the
+// minimality check the assumed variables would only be popped, assigned,
+// after every check.
+void Solver::branchOn(Var first, Var limit)
 {
+    branchFirst = first;
     branchLimit = limit;
     for (Var v : heap) heapIndex[v] = -1;
     heap.clear();
-    for (Var v = 0; v < varCount() && v < limit; ++v)
+    for (Var v = first; v < varCount() && v < limit; ++v)
         if (values[posLit(v)] == 0) heapInsert(v);
 }
 
@@ -157,6 +160,8 @@ Lit Solver::pickBranch()
     }
     // Every variable that is branched on is assigned; what is left open
     // (nothing, when the others follow from them) is taken in order.
+    for (Var v = 0; v < branchFirst; ++v)
+        if (values[posLit(v)] == 0) return savedPhase[v] ? negLit(v) : posLit(v);
     for (Var v = branchLimit; v < varCount(); ++v)
         if (values[posLit(v)] == 0) return savedPhase[v] ? negLit(v) : posLit(v);
     return NO_LIT;

@@ -41,10 +41,10 @@ public:
 
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
     void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
-    // Branches only on variables below limit while one of them is open;
-    // the others (rule bodies, which the atoms decide) are left to
-    // propagation.
-    void branchBelow(Var limit);
+    // Branches only on the variables in [first, limit) while one of them is
+    // open; the others (rule bodies, which the atoms decide; assumed
+    // values) are left to propagation.
+    void branchOn(Var first, Var limit);
     void setRestartUnit(uint64_t conflicts) { restartUnit = conflicts; }  // of the Luby sequence
     // Whether learned clauses of distance two or less are kept for good.
     // Under assumptions many clauses look so.
@@ -174,7 +174,7 @@ private:
     std::vector<double> activity;
     std::vector<Var> heap;
     std::vector<int32_t> heapIndex;
-    Var branchLimit = UINT32_MAX;
+    Var branchFirst = 0, branchLimit = UINT32_MAX;
     uint64_t restartUnit = 100;
     bool glueKept = true;
     double activityIncrement = 1.0, clauseIncrement = 1.0;
