@@ -33,29 +33,29 @@ void Solver::reduceLearned()
     collectGarbage();
 }
 
+// In place, in the order of the arena: no second arena at the peak, and
+// no block of megabytes freed and taken again at every reduction, which the
+// allocator keeps as fragments (a fifth of the memory of long runs).
 void Solver::collectGarbage()
 {
-    // Sized to what is kept: the old store, whose capacity may be twice its
-    // size, and the new one coexist here at the peak of the memory used.
-    size_t live = 0;
-    for (uint32_t c : problemClauses) live += 3 + memory[c];
-    for (uint32_t c : learnedClauses) live += 3 + memory[c];
-    std::vector<uint32_t> fresh;
-    fresh.reserve(live);
-    // The old header's activity slot takes the new position.
-    auto move = [&](uint32_t& c) {
-        uint32_t at = static_cast<uint32_t>(fresh.size());
-        fresh.insert(fresh.end(), memory.begin() + c, memory.begin() + c + 3 + memory[c]);
-        memory[c + 2] = at;
-        c = at;
-    };
-    for (uint32_t& c : problemClauses) move(c);
-    for (uint32_t& c : learnedClauses) move(c);
-    for (Lit p : trail) {
-        Var v = varOf(p);
-        if (reasonKind[v] == REASON_CLAUSE) reasonData[v] = memory[reasonData[v] + 2];
+    std::vector<uint32_t> live(problemClauses), moved;
+    live.insert(live.end(), learnedClauses.begin(), learnedClauses.end());
+    std::sort(live.begin(), live.end());
+    moved.reserve(live.size());
+    uint32_t at = 0;
+    for (uint32_t c : live) {
+        uint32_t length = 3 + memory[c];
+        if (at != c) std::copy(memory.begin() + c, memory.begin() + c + length, memory.begin() + at);
+        moved.push_back(at);
+        at += length;
     }
-    memory.swap(fresh);
+    memory.resize(at);
+    auto relocate = [&](uint32_t& c) { c = moved[std::lower_bound(live.begin(), live.end(), c) - live.begin()]; };
+    for (uint32_t& c : problemClauses) relocate(c);
+    for (uint32_t& c : learnedClauses) relocate(c);
+    // Clauses that are reasons are never deleted.
+    for (Lit p : trail)
+        if (reasonKind[varOf(p)] == REASON_CLAUSE) relocate(reasonData[varOf(p)]);
     for (std::vector<Watch>& list : watches) list.clear();
     for (uint32_t c : problemClauses) attach(c);
     for (uint32_t c : learnedClauses) attach(c);
