@@ -19,15 +19,15 @@ constexpr uint32_t NONE = UINT32_MAX;
 
 }  // namespace
 
+// The partial check has just passed on this very assignment, and on a
+// total assignment it is the full check of every component it takes: only
+// those with aggregate atoms are left.
 bool HeadCycleCheck::checkTotal(Solver& search)
 {
-    // The partial check just passed on this very assignment and saw every
-    // component: when enumerating, half the checks otherwise.
-    if (passedAll == position(search)) return true;
     if (timer) timer->start();
     bool ok = true;
     for (std::unique_ptr<HeadCycleComponent>& part : parts)
-        if (!checkPart(*part, search)) {
+        if (!part->aggregates.empty() && !checkPart(*part, search)) {
             ok = false;
             break;
         }
@@ -45,18 +45,17 @@ bool HeadCycleCheck::checkPartial(Solver& search)
 {
     if (timer) timer->start();
     partial = true;
-    bool ok = true, all = true;
+    bool ok = true;
     for (std::unique_ptr<HeadCycleComponent>& part : parts) {
-        bool assigned = part->aggregates.empty();
+        if (!part->aggregates.empty()) continue;
+        bool assigned = true;
         for (Var a : part->atoms) assigned = assigned && search.value(posLit(a)) != 0;
-        all = all && assigned;
         if (assigned && !checkPart(*part, search)) {
             ok = false;
             break;
         }
     }
     partial = false;
-    passedAll = ok && all ? position(search) : Position{};
     if (timer) timer->stop();
     return ok;
 }

@@ -37,9 +37,10 @@ public:
     // Before the search: the sources of the rules into the components that
     // are atoms first try true (see head_cycle_encoding.cpp).
     void preferSupport(Solver& search) const;
-    // On a total assignment of the search: true when no component with head
-    // cycles holds an unfounded set. Otherwise a loop nogood of the set
-    // found is added to the search as its conflict.
+    // On a total assignment of the search that checkPartial has just
+    // passed: true when no component with head cycles holds an unfounded
+    // set. Otherwise a loop nogood of the set found is added to the search
+    // as its conflict.
     bool checkTotal(Solver& search);
     // The same on a partial assignment at a propagation fixpoint, for the
     // components it has decided (see head_cycle_check.cpp).
@@ -64,19 +65,6 @@ private:
     std::vector<uint32_t> literalStamp;
     uint32_t stamp = 0;
     bool partial = false;  // checking a partial assignment
-    // Where the search stood when a partial check last passed for every
-    // component: nothing is assigned or undone without a decision, a
-    // conflict, a model or a change in the length of the trail.
-    struct Position {
-        uint64_t decisions = UINT64_MAX, conflicts = 0, models = 0;
-        size_t trail = 0;
-        bool operator==(const Position&) const = default;
-    };
-    Position passedAll;
-    static Position position(const Solver& search)
-    {
-        return {search.counters.decisions, search.counters.conflicts, search.counters.models, search.trailLits().size()};
-    }
     std::vector<uint32_t> pending, trueHead, queue;
     std::vector<Lit> external;
 

@@ -49,6 +49,7 @@ Solver::Status Solver::search()
                 if (!handleConflict()) return EXHAUSTED;
                 continue;
             }
+            // The partial check above has seen this assignment already.
             if (headCycles && !headCycles->checkTotal(*this)) {
                 if (!handleConflict()) return EXHAUSTED;
                 continue;
