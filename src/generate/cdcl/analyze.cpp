@@ -189,13 +189,18 @@ bool Solver::handleConflict()
         }
         if (top <= backtrackLevel) {
             // The assumptions alone conflict: no model extends them.
-            if (assuming) return false;
+            if (assuming) {
+                reuseLimit = std::min(reuseLimit, top - 1);
+                return false;
+            }
             // Only decisions the enumeration keeps: this subtree is done.
             backjump(top);
             if (!flipLastDecision()) return false;
         } else {
             backjump(top);
-            uint32_t jump = std::max(analyze(), backtrackLevel);
+            uint32_t natural = analyze();
+            if (assuming && natural < backtrackLevel) reuseLimit = std::min(reuseLimit, natural > 0 ? natural - 1 : 0);
+            uint32_t jump = std::max(natural, backtrackLevel);
             backjump(jump);
             decayActivities();
             ++counters.learned;

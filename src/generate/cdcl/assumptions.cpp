@@ -8,22 +8,45 @@
 
 namespace cdcl {
 
+// The leading levels of the last call whose assumptions lead this call's
+// too. What they implied holds still, at a propagation fixpoint: checks
+// along one branch of the search share most of their assumptions, and
+// would propagate them again.
+uint32_t Solver::keptAssumptionLevels(const std::vector<Lit>& assumptions)
+{
+    uint32_t kept = 0;
+    uint32_t limit = std::min(reusable, decisionLevel());
+    size_t i = 0;
+    while (kept < limit) {
+        while (i < assumptions.size() && isTrue(assumptions[i]) && level[varOf(assumptions[i])] <= kept) ++i;
+        if (i == assumptions.size() || trail[levelStart[kept]] != assumptions[i]) break;
+        ++kept;
+        ++i;
+    }
+    return kept;
+}
+
 Solver::Status Solver::solve(const std::vector<Lit>& assumptions)
 {
     if (inconsistent) return EXHAUSTED;
-    backjump(0);
-    backtrackLevel = 0;
+    uint32_t kept = learnedUnits.empty() ? keptAssumptionLevels(assumptions) : 0;
+    backjump(kept);
+    backtrackLevel = kept;
+    reusable = 0;
+    reuseLimit = UINT32_MAX;
     assuming = true;
-    // Units learned under earlier assumptions follow from the clauses.
-    for (Lit l : learnedUnits) {
-        if (isTrue(l)) continue;
-        if (isFalse(l)) inconsistent = true;
-        else assign(l, REASON_NONE, 0);
-    }
-    learnedUnits.clear();
-    if (inconsistent || !propagate()) {
-        inconsistent = true;
-        return EXHAUSTED;
+    if (kept == 0) {
+        // Units learned under earlier assumptions follow from the clauses.
+        for (Lit l : learnedUnits) {
+            if (isTrue(l)) continue;
+            if (isFalse(l)) inconsistent = true;
+            else assign(l, REASON_NONE, 0);
+        }
+        learnedUnits.clear();
+        if (inconsistent || !propagate()) {
+            inconsistent = true;
+            return EXHAUSTED;
+        }
     }
     // One level per assumption, each propagated before the next: what an
     // assumption implies sits at its level, so conflict analysis sees which
@@ -31,12 +54,20 @@ Solver::Status Solver::solve(const std::vector<Lit>& assumptions)
     // a fifth less time, and fewer conflicts, than all of them at one level).
     for (Lit l : assumptions) {
         if (isTrue(l)) continue;
-        if (isFalse(l)) return EXHAUSTED;  // false at level 0, or implied false by the others
+        if (isFalse(l)) {
+            reusable = decisionLevel();
+            return EXHAUSTED;  // false at level 0, or implied false by the others
+        }
         newLevel(l);
         backtrackLevel = decisionLevel();
-        if (!propagate()) return EXHAUSTED;
+        if (!propagate()) {
+            reusable = decisionLevel() - 1;
+            return EXHAUSTED;
+        }
     }
-    return search();
+    Status status = search();
+    reusable = std::min(backtrackLevel, reuseLimit);
+    return status;
 }
 
 void Solver::addFalsifiedClause(std::vector<Lit> lits)

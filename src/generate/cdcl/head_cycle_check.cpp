@@ -134,18 +134,31 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
     if (!candidates) return true;
     if (!part.solver) build(part);
     ++checks;
-    // The candidate, and the founded atoms kept out of U.
+    // The candidate, and the founded atoms kept out of U. A value that the
+    // search has fixed for good becomes a fact of the check solver instead
+    // (in a saturation, all of the component's atoms): fewer assumptions
+    // to propagate at every check.
     std::vector<Lit>& assume = part.assumptions;
     assume.clear();
+    if (part.fact.size() < part.mCount()) part.fact.resize(part.mCount(), 0);
+    auto candidate = [&](Var m, Var a, bool value) {
+        Lit l = value ? posLit(m) : negLit(m);
+        if (search.value(posLit(a)) == 0 || search.levelOf(a) > 0) {
+            assume.push_back(l);
+        } else if (!part.fact[m]) {
+            part.fact[m] = 1;
+            part.solver->addFact(l);
+        }
+    };
     uint32_t n = part.atomCount();
     for (uint32_t i = 0; i < n; ++i) {
         Var a = part.atoms[i];
-        assume.push_back(search.isTrue(posLit(a)) ? posLit(i) : negLit(i));
+        candidate(i, a, search.isTrue(posLit(a)));
         if (!inSet[a]) assume.push_back(negLit(part.u(i)));
         inSet[a] = 0;
     }
     for (uint32_t j = 0; j < part.aggregates.size(); ++j)
-        assume.push_back(search.isTrue(posLit(part.aggregates[j])) ? posLit(n + j) : negLit(n + j));
+        candidate(n + j, part.aggregates[j], search.isTrue(posLit(part.aggregates[j])));
     for (uint32_t o = 0; o < part.outside.size(); ++o) {
         int8_t value = search.value(posLit(part.outside[o]));
         if (value == 0) {
@@ -153,7 +166,7 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
             if (role != HeadCycleComponent::SUPPORTS && role != HeadCycleComponent::BLOCKS) return true;
             value = role == HeadCycleComponent::SUPPORTS ? 1 : -1;
         }
-        assume.push_back(value > 0 ? posLit(part.localCount() + o) : negLit(part.localCount() + o));
+        candidate(part.localCount() + o, part.outside[o], value > 0);
     }
     if (part.solver->solve(assume) != Solver::MODEL) return true;
     ++unfoundedSets;

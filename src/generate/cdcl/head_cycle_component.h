@@ -41,6 +41,7 @@ struct HeadCycleComponent {
     std::unique_ptr<Solver> solver;  // built at the first check that needs it
     std::unique_ptr<AggregatePropagator> solverAggregates;
     std::vector<Lit> assumptions;
+    std::vector<uint8_t> fact;     // per m variable: its value, fixed in the search, is a fact of the solver
 
     uint32_t atomCount() const { return static_cast<uint32_t>(atoms.size()); }
     uint32_t localCount() const { return static_cast<uint32_t>(atoms.size() + aggregates.size()); }

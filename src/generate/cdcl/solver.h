@@ -79,6 +79,8 @@ public:
     // model extends them. Learned clauses follow from the clauses alone, so
     // they stay for the next call with other assumptions.
     Status solve(const std::vector<Lit>& assumptions);
+    // A literal that holds in every later call of solve, as a unit clause.
+    void addFact(Lit l) { learnedUnits.push_back(l); }
     // Keeps a clause whose literals are all false now (a nogood that a check
     // of a total assignment found) as a learned clause, watched by its two
     // literals of the highest levels. The caller resolves the conflict.
@@ -137,7 +139,12 @@ private:
     uint32_t propagated = 0;                   // trail[0, propagated) went through propagation
     uint32_t backtrackLevel = 0;               // enumeration: levels up to here are never undone by jumps
     bool assuming = false;                     // levels 1 .. backtrackLevel hold assumptions (solve)
-    std::vector<Lit> learnedUnits;             // learned above level 0 while assuming: facts for the next call
+    std::vector<Lit> learnedUnits;             // learned above level 0 while assuming, or added: facts for the next call
+    // Assumption levels that the next call may keep when its assumptions
+    // begin alike: those below any literal implied there late (a learned
+    // clause asserted at the last assumption level, below its own level).
+    uint32_t reusable = 0, reuseLimit = 0;
+    uint32_t keptAssumptionLevels(const std::vector<Lit>& assumptions);
     bool inconsistent = false;
     std::vector<Lit> conflict;
     Lit failedImplication = NO_LIT;            // imply's literal that was false already
