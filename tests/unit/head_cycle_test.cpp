@@ -21,7 +21,7 @@ bool satisfies(uint32_t m, const std::vector<Lit>& clause)
     return false;
 }
 
-TEST(HeadCycleCheck, SolvesUnderChangingAssumptionsWithLearnedClausesKept)
+TEST(HeadCycleCheck, SolvesUnderChangingAssumptionsWithLearnedClausesAndLevelsKept)
 {
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
@@ -34,15 +34,23 @@ TEST(HeadCycleCheck, SolvesUnderChangingAssumptionsWithLearnedClausesKept)
         bool ok = true;
         for (const std::vector<Lit>& c : clauses) ok = solver.addClause(c) && ok;
         ok = ok && solver.start();
-        // One solver answers every call of the round.
+        // One solver answers every call of the round. Calls often begin
+        // with the assumptions of the last one, as checks along one branch
+        // of the search do, and now and then a literal becomes a fact.
+        std::vector<Lit> assumptions, facts;
         for (int call = 0; call < 12; ++call) {
-            std::vector<Lit> assumptions;
-            for (unsigned k = random() % 4; k > 0; --k) assumptions.push_back(cdcl::posLit(random() % n) | (random() & 1));
+            assumptions.resize(random() % 2 ? random() % (assumptions.size() + 1) : 0);
+            for (unsigned k = random() % 5; k > 0; --k) assumptions.push_back(cdcl::posLit(random() % n) | (random() & 1));
+            if (random() % 4 == 0) {
+                facts.push_back(cdcl::posLit(random() % n) | (random() & 1));
+                solver.addFact(facts.back());
+            }
             bool expected = false;
             for (uint32_t m = 0; m < (1u << n) && !expected; ++m) {
                 bool fits = true;
                 for (const std::vector<Lit>& c : clauses) fits = fits && satisfies(m, c);
                 for (Lit a : assumptions) fits = fits && satisfies(m, {a});
+                for (Lit a : facts) fits = fits && satisfies(m, {a});
                 expected = fits;
             }
             bool found = ok && solver.solve(assumptions) == cdcl::Solver::MODEL;
@@ -52,6 +60,7 @@ TEST(HeadCycleCheck, SolvesUnderChangingAssumptionsWithLearnedClausesKept)
             for (unsigned v = 0; v < n; ++v) m |= solver.isTrue(cdcl::posLit(v)) ? 1u << v : 0;
             for (const std::vector<Lit>& c : clauses) ASSERT_TRUE(satisfies(m, c)) << "round " << round;
             for (Lit a : assumptions) ASSERT_TRUE(satisfies(m, {a})) << "round " << round;
+            for (Lit a : facts) ASSERT_TRUE(satisfies(m, {a})) << "round " << round;
         }
     }
 }
