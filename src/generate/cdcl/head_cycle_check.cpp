@@ -140,7 +140,6 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
     // to propagate at every check.
     std::vector<Lit>& assume = part.assumptions;
     assume.clear();
-    if (part.fact.size() < part.mCount()) part.fact.resize(part.mCount(), 0);
     auto candidate = [&](Var m, Var a, bool value) {
         Lit l = value ? posLit(m) : negLit(m);
         if (search.value(posLit(a)) == 0 || search.levelOf(a) > 0) {

@@ -134,13 +134,14 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
         for (auto [x, w] : aggregates.functions[aggregates.atoms[aggregateOf[g]].function].elements)
             role(x, HeadCycleComponent::SUPPORTS | HeadCycleComponent::BLOCKS);
     part.solver = std::make_unique<Solver>();
+    part.fact.assign(part.mCount(), 0);
     Solver& s = *part.solver;
     uint32_t variables = part.mCount() + 2 * n + static_cast<uint32_t>(part.aggregates.size());
     for (uint32_t v = 0; v < variables; ++v) s.newVar(false);
     // Kept for good, its learned clauses were most of the memory of a long
     // run (∃∀ formulas at 280 terms: 99 MB, 19 MB without; no slower).
     s.keepGlue(false);
-    // Never the m variables, which every check assumes.
+    // Never the m variables, which every check assumes or has made facts.
     s.branchOn(part.u(0), variables);
     s.setRestartUnit(30);  // as the generator: measured on the same ∃∀ formulas, a third of the time of 100
     // "True and outside U" of an atom: k for the part's atoms, else m.
