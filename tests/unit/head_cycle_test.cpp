@@ -1,11 +1,13 @@
 // The minimality check of the conflict-driven engine against brute force:
 // the solver core solving again and again under changing assumptions with
-// its learned clauses kept, and the whole engine on small random
-// disjunctive programs with head cycles, whose answer sets are the
-// minimal models of their reducts.
+// its learned clauses kept, the whole engine on small random disjunctive
+// programs with head cycles, whose answer sets are the minimal models of
+// their reducts, and on ∃∀ formulas by saturation, whose answer sets are
+// the winning assignments of the ∃ variables.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "generate/cdcl/solver.h"
 #include "generate_fixture.h"
@@ -135,6 +137,67 @@ TEST(HeadCycleCheck, AnswerSetsOfRandomDisjunctiveProgramsAreTheMinimalModels)
         std::set<std::string> unique(found.begin(), found.end());
         EXPECT_EQ(unique.size(), found.size()) << text;
         ASSERT_EQ(bruteForceAnswerSets(n, rules), unique) << text;
+    }
+}
+
+// ∃x ∀y over a DNF of terms, each two x and two y literals, by saturation:
+// the candidates of one component differ only in the atoms outside it, so
+// that partial checks are left for later and the total check must make up
+// for them.
+TEST(HeadCycleCheck, SaturationAnswerSetsAreTheWinningAssignments)
+{
+    std::mt19937 random(29);
+    for (int round = 0; round < 150; ++round) {
+        unsigned nx = 2 + random() % 5, ny = 2 + random() % 4, terms = 2 + random() % 14;
+        struct Term {
+            unsigned var[4];
+            bool positive[4];
+        };
+        std::vector<Term> dnf(terms);
+        std::string text;
+        for (unsigned i = 0; i < nx; ++i) text += "qx" + std::to_string(i) + " v qnx" + std::to_string(i) + ".\n";
+        for (unsigned i = 0; i < ny; ++i) {
+            std::string y = std::to_string(i);
+            text += "qy" + y + " v qny" + y + ".\nqy" + y + " :- qw.\nqny" + y + " :- qw.\n";
+        }
+        for (Term& t : dnf) {
+            text += "qw :- ";
+            for (unsigned k = 0; k < 4; ++k) {
+                t.var[k] = random() % (k < 2 ? nx : ny);
+                t.positive[k] = random() % 2;
+                text += std::string(k ? ", " : "") + "q" + (t.positive[k] ? "" : "n") + (k < 2 ? "x" : "y") + std::to_string(t.var[k]);
+            }
+            text += ".\n";
+        }
+        text += ":- not qw.\n";
+        std::set<uint32_t> winning;
+        for (uint32_t x = 0; x < (1u << nx); ++x) {
+            bool all = true;
+            for (uint32_t y = 0; y < (1u << ny) && all; ++y) {
+                bool some = false;
+                for (const Term& t : dnf) {
+                    bool holds = true;
+                    for (unsigned k = 0; k < 4; ++k) holds = holds && (((k < 2 ? x : y) >> t.var[k]) & 1) == t.positive[k];
+                    some = some || holds;
+                }
+                all = some;
+            }
+            if (all) winning.insert(x);
+        }
+        ASSERT_TRUE(generate_fixture::load(text)) << text;
+        GeneratorSettings settings = generate_fixture::withoutHCF();
+        settings.conflictDriven = true;
+        std::set<uint32_t> found;
+        for (const std::string& answer : generate_fixture::solve(settings)) {
+            std::istringstream atoms(answer.substr(1, answer.size() - 2));
+            uint32_t x = 0;
+            for (std::string atom; std::getline(atoms, atom, ',');) {
+                atom.erase(0, atom.find_first_not_of(' '));
+                if (atom.rfind("qx", 0) == 0) x |= 1u << std::stoi(atom.substr(2));
+            }
+            EXPECT_TRUE(found.insert(x).second) << text;
+        }
+        ASSERT_EQ(winning, found) << text;
     }
 }
 

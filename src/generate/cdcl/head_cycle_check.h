@@ -73,6 +73,10 @@ private:
     // stay set in inSet. False when there are none.
     bool reduce(HeadCycleComponent& part, const Solver& search);
     bool checkPart(HeadCycleComponent& part, Solver& search);
+    // Fills part.current; the number of its values that could leave U
+    // unsupported where the last candidate that passed differs, or
+    // UINT32_MAX when they are not comparable.
+    uint32_t changesAgainstSupport(HeadCycleComponent& part, const Solver& search);
     void learnNogoods(HeadCycleComponent& part, Solver& search);
     bool monotone(Var aggregate) const;  // more true elements never make it fail
 };

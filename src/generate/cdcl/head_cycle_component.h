@@ -42,6 +42,11 @@ struct HeadCycleComponent {
     std::unique_ptr<AggregatePropagator> solverAggregates;
     std::vector<Lit> assumptions;
     std::vector<uint8_t> fact;     // per m variable: its value, fixed in the search, is a fact of the solver
+    // Per m variable, the candidate being checked and the last one in which
+    // the check solver found no set (empty before); an open outside atom
+    // counts with the value that supports U best.
+    std::vector<int8_t> current, passed;
+    bool deferred = false;         // the partial check of the current candidate was left for later
 
     uint32_t atomCount() const { return static_cast<uint32_t>(atoms.size()); }
     uint32_t localCount() const { return static_cast<uint32_t>(atoms.size() + aggregates.size()); }
