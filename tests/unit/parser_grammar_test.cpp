@@ -40,7 +40,7 @@ TEST(Grammar, StatementsGoToTheirStores)
 {
     const CASE cases[] = {
         {"ga v gb | gc ; gd.", "ga v gb v gc v gd.\n", ""},
-        {"s1(a). s1(\"a\"). s1(007). s2 :- .", "s1(a).\ns1(\"a\").\ns1(7).\ns2.\n", ""},
+        {"s1(a). s1(\"a\"). s1(007). s2 :- .", "s1(\"a\").\ns1(7).\ns1(a).\ns2.\n", ""},
         {"s3(X) :- s4(X), not s5(X), s6(X).", "s3(_0) :- s4(_0), s6(_0), not s5(_0).\n", ""},
         {"s3(X) :- s4(X), s4(X).", "s3(_0) :- s4(_0).\n", ""},
         {"s3(X) :- s7(X, Y), s7(Y, X). s8(Y) :- s3(Y).",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -39,7 +40,16 @@ inline PARSE_RESULT parseProgramText(const std::string& text, bool internal = fa
 inline std::string storedProgram()
 {
     std::ostringstream s;
-    EDB.forEach([&](const ATOM& a) { s << a << ".\n"; });
+    // Facts in text order: the store's own order follows the ids of the
+    // constants, which depend on the tests that ran before in the process.
+    std::vector<std::string> facts;
+    EDB.forEach([&](const ATOM& a) {
+        std::ostringstream fact;
+        fact << a << ".\n";
+        facts.push_back(fact.str());
+    });
+    std::sort(facts.begin(), facts.end());
+    for (const std::string& fact : facts) s << fact;
     for (const RULE& r : IDB) {
         printRule(s, r);
         s << '\n';
