@@ -177,12 +177,8 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
     for (uint32_t j = 0; j < part.aggregates.size(); ++j)
         candidate(n + j, part.aggregates[j], search.isTrue(posLit(part.aggregates[j])));
     for (uint32_t o = 0; o < part.outside.size(); ++o) {
-        int8_t value = search.value(posLit(part.outside[o]));
-        if (value == 0) {
-            uint8_t role = part.outsideRole[o];
-            if (role != HeadCycleComponent::SUPPORTS && role != HeadCycleComponent::BLOCKS) return true;
-            value = role == HeadCycleComponent::SUPPORTS ? 1 : -1;
-        }
+        int8_t value = part.outsideValue(o, search.value(posLit(part.outside[o])));
+        if (value == 0) return true;
         candidate(part.localCount() + o, part.outside[o], value > 0);
     }
     if (part.solver->solve(assume) != Solver::MODEL) {
@@ -205,12 +201,8 @@ uint32_t HeadCycleCheck::changesAgainstSupport(HeadCycleComponent& part, const S
     for (uint32_t i = 0; i < n; ++i) now[i] = search.value(posLit(part.atoms[i]));
     for (uint32_t j = 0; j < part.aggregates.size(); ++j) now[n + j] = search.value(posLit(part.aggregates[j]));
     for (uint32_t o = 0; o < part.outside.size(); ++o) {
-        int8_t value = search.value(posLit(part.outside[o]));
-        uint8_t role = part.outsideRole[o];
-        if (value == 0) {
-            if (role != HeadCycleComponent::SUPPORTS && role != HeadCycleComponent::BLOCKS) return UINT32_MAX;
-            value = role == HeadCycleComponent::SUPPORTS ? 1 : -1;
-        }
+        int8_t value = part.outsideValue(o, search.value(posLit(part.outside[o])));
+        if (value == 0) return UINT32_MAX;
         now[local + o] = value;
     }
     const std::vector<int8_t>& was = part.passed;

@@ -28,6 +28,14 @@ struct HeadCycleComponent {
     // atom, another head atom); an aggregate element plays both.
     enum Role : uint8_t { SUPPORTS = 1, BLOCKS = 2 };
     std::vector<uint8_t> outsideRole;
+    // The value outside atom o has in the check: its value in the search,
+    // or when open the one that supports U best; 0 when open and playing
+    // both parts, which leaves the check for later.
+    int8_t outsideValue(uint32_t o, int8_t searchValue) const
+    {
+        if (searchValue != 0) return searchValue;
+        return outsideRole[o] == SUPPORTS ? 1 : outsideRole[o] == BLOCKS ? -1 : 0;
+    }
 
     struct Rule {
         uint32_t flat;             // in the flat program
