@@ -31,6 +31,7 @@
 
 #include "program_generator.h"
 #include "aggregate_cycle_programs.h"
+#include "answer_set_referee.h"
 #include "aggregate_programs.h"
 #include "diag_crosscheck.h"
 #include "object_crosscheck.h"
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
     std::string ours = std::string(dir) + "/ours.lp", peer = std::string(dir) + "/peer.lp", mode = std::string(dir) + "/mode.lp";
     bool aggregateClass = aggregates || search == generateAggregateCycleProgram;
     std::string limit = "timeout " + std::to_string(timeout) + " ";
-    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0, peerFaults = 0;
+    unsigned long passed = 0, failed = 0, empty = 0, skipped = 0, peerFaults = 0, peerRefuted = 0;
     for (unsigned long seed = first; seed < first + seeds; ++seed) {
         GENERATED_PROGRAM program = aggregates ? generateAggregateProgram(seed, static_cast<int>(scale))
                                     : search   ? search(seed, static_cast<int>(scale))
@@ -248,6 +249,17 @@ int main(int argc, char** argv)
                 y = z;
             }
         }
+        // Still apart: each disputed set decided by the definition, for
+        // the programs of plain rules.
+        if (EngineMode != "compare" && a.status == 0 && peerDone && x != y && once && !program.optimize &&
+            refereeFindsForUs(program.ours, x, y)) {
+            ++peerRefuted;
+            std::string base = failures + "/peer_seed_" + std::to_string(seed);
+            write(base + ".clingo.lp", program.peer);
+            std::cout << "seed " << seed << ": the peer's answer sets are wrong by the definition, ours right; kept as "
+                      << base << ".clingo.lp" << std::endl;
+            y = x;
+        }
         bool agreed = a.status == 0 && peerDone && x == y && once;
         // The aggregate classes also ask for one answer set or a query
         // verdict, once the answer sets are known.
@@ -275,6 +287,8 @@ int main(int argc, char** argv)
     if (skipped) std::cout << "(" << skipped << " programs with more than " << MAX_ANSWER_SETS << " answer sets skipped)" << std::endl;
     if (empty) std::cout << "(" << empty << " of the programs have no answer set)" << std::endl;
     if (peerFaults) std::cout << "(" << peerFaults << " programs on which the peer contradicted itself)" << std::endl;
+    if (peerRefuted)
+        std::cout << "(" << peerRefuted << " programs on which the peer's answer sets are wrong by the definition)" << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed ? 1 : 0;
 }

@@ -136,6 +136,22 @@ GENERATED_PROGRAM generateSearchProgram(uint64_t seed, SEARCH_KIND kind, int sca
         if (kind == SK_DISJUNCTIVE && !headCycleFree(rules)) continue;
         break;
     }
+    if (kind == SK_HEADCYCLE) {
+        // At times a wide head, which the engine encodes through the
+        // disjunctions before and after each atom, over atoms of several
+        // components. Drawn apart, so that the rest stays as it was.
+        RANDOM w(seed ^ 0x77494445ull);
+        if (n >= 8 && w.chance(0.3)) {
+            std::vector<int> order(n);
+            for (int i = 0; i < n; ++i) order[i] = i;
+            for (int i = n - 1; i > 0; --i) std::swap(order[i], order[w.pick(0, i)]);
+            RULE wide;
+            for (int i = w.pick(8, std::min(n, 12)); i > 0; --i) wide.head.push_back("p" + std::to_string(order[i - 1]));
+            std::sort(wide.head.begin(), wide.head.end());
+            if (w.chance(0.5)) wide.body.push_back((w.chance(0.4) ? "not p" : "p") + std::to_string(w.pick(0, n - 1)));
+            rules.push_back(wide);
+        }
+    }
     if (kind != SK_NORMAL && kind != SK_LOOPS)
         for (int i = r.pick(0, 2); i > 0; --i) {
             RULE c;

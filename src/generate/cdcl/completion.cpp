@@ -79,11 +79,15 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
     std::vector<std::vector<Lit>> supports(atomCount);
     const std::vector<uint32_t>& ra = program.ruleAtoms;
     std::vector<Lit> lits, sourceLits, before, after;
+    std::vector<uint32_t> order, blockStart, blockEnd;
     for (uint32_t rule = 0; rule < program.rules.size(); ++rule) {
         const FLAT_RULE& r = program.rules[rule];
         // A wide head: "no other head atom is true" through the
         // disjunctions of the atoms before and after each one, linear in
         // the head's size where a conjunction per head atom is quadratic.
+        // The atoms are taken grouped by component, so that "no head atom
+        // of another component is true", the source of an atom with head
+        // cycles, is the disjunctions before and after its group.
         uint32_t width = r.pos - r.head;
         Lit rest = NO_LIT;
         if (width >= WIDE_HEAD) {
@@ -92,22 +96,41 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
             for (uint32_t i = r.neg; i < r.end; ++i) lits.push_back(negLit(ra[i]));
             rest = bodies.bodyOf(lits, ok);
             if (rest == negate(out.trueLit)) continue;
+            order.resize(width);
+            for (uint32_t i = 0; i < width; ++i) order[i] = r.head + i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](uint32_t a, uint32_t b) { return components.of(ra[a]) < components.of(ra[b]); });
+            blockStart.resize(width);
+            blockEnd.resize(width);
+            for (uint32_t i = 0; i < width; ++i) {
+                bool same = i > 0 && components.of(ra[order[i]]) == components.of(ra[order[i - 1]]);
+                blockStart[i] = same ? blockStart[i - 1] : i;
+            }
+            for (uint32_t i = width; i-- > 0;) {
+                bool same = i + 1 < width && components.of(ra[order[i]]) == components.of(ra[order[i + 1]]);
+                blockEnd[i] = same ? blockEnd[i + 1] : i + 1;
+            }
             before.assign(width, NO_LIT);
             after.assign(width, NO_LIT);
-            before[0] = posLit(ra[r.head]);
-            for (uint32_t i = 1; i < width; ++i) before[i] = bodies.orOf(before[i - 1], posLit(ra[r.head + i]), ok);
-            after[width - 1] = posLit(ra[r.pos - 1]);
-            for (uint32_t i = width - 1; i-- > 0;) after[i] = bodies.orOf(posLit(ra[r.head + i]), after[i + 1], ok);
+            before[0] = posLit(ra[order[0]]);
+            for (uint32_t i = 1; i < width; ++i) before[i] = bodies.orOf(before[i - 1], posLit(ra[order[i]]), ok);
+            after[width - 1] = posLit(ra[order[width - 1]]);
+            for (uint32_t i = width - 1; i-- > 0;) after[i] = bodies.orOf(posLit(ra[order[i]]), after[i + 1], ok);
         }
-        for (uint32_t h = r.head; h < r.pos; ++h) {
+        // Literals of the body with "none of head positions [from, to) of
+        // the ladder's order is true" (wide heads only).
+        auto shifted = [&](uint32_t from, uint32_t to) {
+            lits.assign(1, rest);
+            if (from > 0) lits.push_back(negate(before[from - 1]));
+            if (to < width) lits.push_back(negate(after[to]));
+        };
+        for (uint32_t k = 0; k < width; ++k) {
+            uint32_t h = rest != NO_LIT ? order[k] : r.head + k;
             Var head = ra[h];
-            lits.clear();
             if (rest != NO_LIT) {
-                uint32_t i = h - r.head;
-                lits.push_back(rest);
-                if (i > 0) lits.push_back(negate(before[i - 1]));
-                if (i + 1 < width) lits.push_back(negate(after[i + 1]));
+                shifted(k, k + 1);
             } else {
+                lits.clear();
                 for (uint32_t i = r.pos; i < r.neg; ++i) lits.push_back(posLit(ra[i]));
                 for (uint32_t i = r.neg; i < r.end; ++i) lits.push_back(negLit(ra[i]));
                 for (uint32_t i = r.head; i < r.pos; ++i)
@@ -121,11 +144,16 @@ bool buildCompletion(const FLAT_PROGRAM& program, uint32_t atomCount, const std:
             uint32_t component = components.of(head);
             Lit source = body;
             if (!components.isHCF(component)) {
-                sourceLits.clear();
-                for (uint32_t i = r.pos; i < r.neg; ++i) sourceLits.push_back(posLit(ra[i]));
-                for (uint32_t i = r.neg; i < r.end; ++i) sourceLits.push_back(negLit(ra[i]));
-                for (uint32_t i = r.head; i < r.pos; ++i)
-                    if (components.of(ra[i]) != component) sourceLits.push_back(negLit(ra[i]));
+                if (rest != NO_LIT) {
+                    shifted(blockStart[k], blockEnd[k]);
+                    sourceLits.swap(lits);
+                } else {
+                    sourceLits.clear();
+                    for (uint32_t i = r.pos; i < r.neg; ++i) sourceLits.push_back(posLit(ra[i]));
+                    for (uint32_t i = r.neg; i < r.end; ++i) sourceLits.push_back(negLit(ra[i]));
+                    for (uint32_t i = r.head; i < r.pos; ++i)
+                        if (components.of(ra[i]) != component) sourceLits.push_back(negLit(ra[i]));
+                }
                 source = bodies.bodyOf(sourceLits, ok);
             }
             CyclicRule c{head, source, rule, static_cast<uint32_t>(out.posAtoms.size()), 0, 0};

@@ -14,6 +14,7 @@ namespace cdcl {
 namespace {
 
 constexpr uint32_t NONE = UINT32_MAX;
+constexpr uint32_t WIDE_HEAD = 8;  // from here on the ladder costs fewer clauses
 
 // Fills start/items as compressed lists keyed 0..keys-1 from (key, item) pairs.
 void compress(uint32_t keys, const std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::vector<uint32_t>& start,
@@ -156,9 +157,31 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
         nonEmpty.push_back(u);
     }
     s.addClause(nonEmpty);
-    std::vector<Lit> lits;
+    std::vector<Lit> lits, before, after;
+    // "a or b" as a fresh variable of the check solver.
+    auto orOf = [&](Lit a, Lit b) {
+        Lit o = posLit(s.newVar(false));
+        s.addClause({negate(o), a, b});
+        s.addClause({o, negate(a)});
+        s.addClause({o, negate(b)});
+        return o;
+    };
     for (const HeadCycleComponent::Rule& rule : part.rules) {
         const FLAT_RULE& f = program.rules[rule.flat];
+        // A wide head with several atoms in the part: "another head atom
+        // is kept" through the disjunctions of those before and after
+        // each one, linear in the head's size instead of quadratic.
+        uint32_t width = f.pos - f.head, inside = 0;
+        for (uint32_t h = f.head; h < f.pos; ++h) inside += components.of(ra[h]) == part.component;
+        bool ladder = width >= WIDE_HEAD && inside > 1;
+        if (ladder) {
+            before.assign(width, NO_LIT);
+            after.assign(width, NO_LIT);
+            before[0] = kept(ra[f.head]);
+            for (uint32_t i = 1; i < width; ++i) before[i] = orOf(before[i - 1], kept(ra[f.head + i]));
+            after[width - 1] = kept(ra[f.pos - 1]);
+            for (uint32_t i = width - 1; i-- > 0;) after[i] = orOf(kept(ra[f.head + i]), after[i + 1]);
+        }
         for (uint32_t h = f.head; h < f.pos; ++h) {
             Var head = ra[h];
             if (components.of(head) != part.component) continue;
@@ -173,8 +196,14 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
                 if (components.of(x) == part.component) lits.push_back(negLit(part.holds(localIndex[x] - n)));
             }
             for (uint32_t i = f.neg; i < f.end; ++i) lits.push_back(posLit(m(ra[i])));
-            for (uint32_t i = f.head; i < f.pos; ++i)
-                if (i != h) lits.push_back(kept(ra[i]));
+            if (ladder) {
+                uint32_t i = h - f.head;
+                if (i > 0) lits.push_back(before[i - 1]);
+                if (i + 1 < width) lits.push_back(after[i + 1]);
+            } else {
+                for (uint32_t i = f.head; i < f.pos; ++i)
+                    if (i != h) lits.push_back(kept(ra[i]));
+            }
             s.addClause(lits);
         }
     }
