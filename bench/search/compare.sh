@@ -59,6 +59,39 @@ compare() {
     c=$(seconds clingo -q -n "$cn" "$file.clingo.lp")
     km=$(memory "$kelto" -silent -n="$kn" "$file.kelto.lp")
     cm=$(memory clingo -q -n "$cn" "$file.clingo.lp")
+    lookahead=
+    if [ -n "$LOOKAHEAD" ]; then lookahead=$(seconds "$kelto" --search=lookahead -silent -n="$kn" "$file.kelto.lp"); fi
+    tally
+}
+
+# A sample of instances as one case: every *.kelto.lp and *.clingo.lp of
+# folder DIR run one after the other and timed together (memory: the
+# largest run). Single instances of a hard family swing 10 to 100 times
+# with the search path, the peer's as ours: the sum over a sample is what
+# says how fast a solver is there.
+compare_sample() {
+    name=$1 models=$2 dir=$3
+    case $name in *"$filter"*) ;; *) return ;; esac
+    # A run that fails fails the whole sample; clingo ends with 10, 20 or
+    # 30 when it solved the problem.
+    cat > "$dir/kelto.sh" <<EOF
+for f in "$dir"/*.kelto.lp; do "\$@" -silent -n=$models "\$f" || exit 1; done
+EOF
+    cat > "$dir/clingo.sh" <<EOF
+for f in "$dir"/*.clingo.lp; do clingo -q -n $models "\$f"; case \$? in 10 | 20 | 30) ;; *) exit 1 ;; esac; done
+EOF
+    k=$(seconds sh "$dir/kelto.sh" "$kelto")
+    c=$(seconds sh "$dir/clingo.sh")
+    km=$(memory sh "$dir/kelto.sh" "$kelto")
+    cm=$(memory sh "$dir/clingo.sh")
+    lookahead=
+    if [ -n "$LOOKAHEAD" ]; then lookahead=$(seconds sh "$dir/kelto.sh" "$kelto" --search=lookahead); fi
+    tally
+}
+
+# Prints the case from name, k, c, km, cm and lookahead, and adds it to
+# the summary.
+tally() {
     # Below the timer's resolution the ratio says nothing.
     cr=$(awk -v c="$c" 'BEGIN { print (c + 0 < 0.01) ? 0.01 : c }')
     kr=$(awk -v k="$k" 'BEGIN { print (k + 0 < 0.01) ? 0.01 : k }')
@@ -69,7 +102,7 @@ compare() {
     timeout/*) r=$(awk -v a="$kr" -v b="$limit" 'BEGIN { printf "<%.2f", a / b }') ;;
     esac
     printf '%-34s %8s %8s %8s %7s %7s' "$name" "$k" "$c" "$r" "$km" "$cm"
-    if [ -n "$LOOKAHEAD" ]; then printf ' %9s' "$(seconds "$kelto" --search=lookahead -silent -n="$kn" "$file.kelto.lp")"; fi
+    if [ -n "$LOOKAHEAD" ]; then printf ' %9s' "$lookahead"; fi
     printf '\n'
     # A case the peer does not finish says nothing about the ratio.
     case $c in timeout | failed*) return ;; esac

@@ -2,9 +2,10 @@
 # Times the programs with head cycles side by side with clingo, three
 # sizes each: strategic companies (every answer set, and the brave query
 # "is c1 strategic?" as the first answer set with c1 strategic), ∃∀
-# formulas by saturation near the hard ratio (satisfiable and not),
-# minimal models of random disjunctive programs (all of them) and a
-# conformant-planning-like saturation. Same columns as run.sh.
+# formulas by saturation (small ones; samples near the hard ratio,
+# satisfiable and not, and above it), minimal models of random
+# disjunctive programs (all of them) and a conformant-planning-like
+# saturation. Same columns as run.sh.
 # Usage: [CPU=1] bench/search/headcycles.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,12 +26,24 @@ for n in 1000 5000 17000; do
     $workloads companies $n 1 "$work/scq$n" c1 1
     compare "companies-$n brave c1" 1 "$work/scq$n"
 done
-for size in "20 14 100" "30 20 150" "40 24 220" "60 36 330" "60 36 280"; do
+for size in "20 14 100" "30 20 150" "40 24 220"; do
     set -- $size
     for seed in 1 2 3 4; do
         $workloads qbf "$1" "$2" "$3" $seed "$work/qbf$1_$seed"
         compare "2qbf $1/$2/$3 seed $seed" 1 "$work/qbf$1_$seed"
     done
+done
+# Near the hard ratio about half of the formulas hold, and a single one
+# takes 0.01 s or 10 s by the search path it happens to take, the peer's
+# as ours: these are timed as samples of 12 seeds. Above it (280 and 330
+# terms) almost all hold.
+for size in "50 30 210" "55 33 225" "60 36 250" "60 36 280" "60 36 330"; do
+    set -- $size
+    mkdir "$work/qbf$1_$3"
+    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
+        $workloads qbf "$1" "$2" "$3" $seed "$work/qbf$1_$3/$seed"
+    done
+    compare_sample "2qbf $1/$2/$3 seeds 1-12" 1 "$work/qbf$1_$3"
 done
 for size in "100 420" "150 630" "200 840"; do
     set -- $size
