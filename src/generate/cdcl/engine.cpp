@@ -56,14 +56,19 @@ bool Engine::build()
         headCycles->timer = &g.modelCheckTimer;
         headCycles->preferSupport(solver);
         // The candidates are assignments to atoms, refuted one after the
-        // other by the check: branching on atoms alone, and restarting
-        // often, keeps each new candidate close to what the loop nogoods
-        // leave (∃∀ formulas at the hard ratio, 46 instances: 2,000 to
-        // 20,000 conflicts on the hardest with bodies as branches, at
-        // most 6,000 now; restarts every 30 conflicts rather than 100
-        // halve the time in geometric mean).
+        // other by the check: branching on atoms alone keeps each new
+        // candidate close to what the loop nogoods leave (∃∀ formulas at
+        // the hard ratio, 46 instances: 2,000 to 20,000 conflicts on the
+        // hardest with bodies as branches, at most 6,000 now). Since the
+        // partial checks, restarts every 300 conflicts of the Luby unit
+        // beat 30 on the formulas that take seconds: on fresh samples at
+        // 280 terms (three of 240, mostly satisfiable) and at 250 (two of
+        // 100, mostly not), 0.66 to 0.81 of the time in sum and 0.81 to
+        // 0.90 in geometric mean. At 330 terms, where most take under
+        // 0.1 s, 1.4 times the time in geometric mean. 100 and 1,000, or
+        // switching between 30 and 300, were no better.
         solver.branchOn(0, g.atomCount);
-        solver.setRestartUnit(30);
+        solver.setRestartUnit(300);
         solver.setHeadCycleCheck(headCycles.get());
     }
     return ok;

@@ -144,7 +144,7 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     s.keepGlue(false);
     // Never the m variables, which every check assumes or has made facts.
     s.branchOn(part.u(0), variables);
-    s.setRestartUnit(30);  // as the generator: measured on the same ∃∀ formulas, a third of the time of 100
+    s.setRestartUnit(30);  // on ∃∀ formulas a third of the time of 100; 300 was not clearly better
     // "True and outside U" of an atom: k for the part's atoms, else m.
     auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? posLit(part.k(localIndex[x])) : posLit(m(x)); };
     std::vector<Lit> nonEmpty;
