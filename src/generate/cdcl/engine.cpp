@@ -59,14 +59,11 @@ bool Engine::build()
         // other by the check: branching on atoms alone keeps each new
         // candidate close to what the loop nogoods leave (∃∀ formulas at
         // the hard ratio, 46 instances: 2,000 to 20,000 conflicts on the
-        // hardest with bodies as branches, at most 6,000 now). Since the
-        // partial checks, restarts every 300 conflicts of the Luby unit
-        // beat 30 on the formulas that take seconds: on fresh samples at
-        // 280 terms (three of 240, mostly satisfiable) and at 250 (two of
-        // 100, mostly not), 0.66 to 0.81 of the time in sum and 0.81 to
-        // 0.90 in geometric mean. At 330 terms, where most take under
-        // 0.1 s, 1.4 times the time in geometric mean. 100 and 1,000, or
-        // switching between 30 and 300, were no better.
+        // hardest with bodies as branches, at most 6,000 now). Restarts
+        // every 300 conflicts of the Luby unit rather than 30: on fresh
+        // samples of ∃∀ formulas (200 at 330 terms, two of 240 at 280,
+        // two of 100 at 250) 0.42 to 0.85 of the time in geometric mean;
+        // 100 and 1,000, or switching between 30 and 300, were no better.
         solver.branchOn(0, g.atomCount);
         solver.setRestartUnit(300);
         solver.setHeadCycleCheck(headCycles.get());

@@ -232,11 +232,34 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
 // :- not w.` a candidate passes only when the bodies into the cycle cover
 // every counter-model. The search branches on atoms only, so this sets the
 // first value of the sources that are atoms (bodies of one literal); the
-// others are bodies, which the atoms decide.
+// others are bodies, which the atoms decide. Their atoms outside the
+// component are taken first and true, those in the most such bodies first
+// (net of the rules they block): a greedy first candidate with many bodies
+// into the cycle true, from which the loop nogoods go on. On fresh ∃∀
+// formulas by saturation, in geometric mean: 0.24 of the time at 330
+// terms, where most hold, 0.40 to 0.43 at 280, 0.79 to 0.90 at 250, where
+// most do not.
 void HeadCycleCheck::preferSupport(Solver& search) const
 {
+    const std::vector<uint32_t>& ra = program.ruleAtoms;
+    std::vector<int32_t> score(isAggregateAtom.size(), 0);
     for (const std::unique_ptr<HeadCycleComponent>& part : parts)
-        for (const HeadCycleComponent::Rule& rule : part->rules) search.preferPhase(rule.source);
+        for (const HeadCycleComponent::Rule& rule : part->rules) {
+            search.preferPhase(rule.source);
+            const FLAT_RULE& f = program.rules[rule.flat];
+            auto add = [&](Var x, int32_t by) {
+                if (!isAggregateAtom[x] && components.of(x) != part->component) score[x] += by;
+            };
+            for (uint32_t i = f.head; i < f.pos; ++i) add(ra[i], -1);
+            for (uint32_t i = f.pos; i < f.neg; ++i) add(ra[i], 1);
+            for (uint32_t i = f.neg; i < f.end; ++i) add(ra[i], -1);
+        }
+    // Far below one bump: the first conflicts decide the order alone.
+    for (Var x = 0; x < score.size(); ++x)
+        if (score[x] > 0) {
+            search.preferPhase(posLit(x));
+            search.raiseActivity(x, 1e-6 * score[x]);
+        }
 }
 
 bool HeadCycleCheck::monotone(Var g) const

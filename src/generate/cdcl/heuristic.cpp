@@ -100,7 +100,7 @@ void Solver::initialOrder()
     for (Var v = 0; v < varCount(); ++v) occurrences[v] += aggregates->occurrencesOf(v);
     heap.clear();
     for (Var v = 0; v < varCount(); ++v) {
-        activity[v] = 1e-6 * occurrences[v];
+        activity[v] += 1e-6 * occurrences[v];  // on top of what the head-cycle check asked for
         heapIndex[v] = -1;
     }
     for (Var v = 0; v < varCount(); ++v)
@@ -129,6 +129,12 @@ void Solver::bumpVar(Var v)
         for (double& a : activity) a *= 1e-100;
         activityIncrement *= 1e-100;
     }
+    if (heapIndex[v] >= 0) heapUp(static_cast<uint32_t>(heapIndex[v]));
+}
+
+void Solver::raiseActivity(Var v, double amount)
+{
+    activity[v] += amount;
     if (heapIndex[v] >= 0) heapUp(static_cast<uint32_t>(heapIndex[v]));
 }
 

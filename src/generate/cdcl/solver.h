@@ -41,6 +41,7 @@ public:
 
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
     void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
+    void raiseActivity(Var v, double amount);     // before the first conflict: an order among the variables
     // Branches only on the variables in [first, limit) while one of them is
     // open; the others (rule bodies, which the atoms decide; assumed
     // values) are left to propagation.
