@@ -2,7 +2,10 @@
 // a random program is written in both syntaxes, both solvers enumerate all
 // answer sets, and the two sets of answer sets are compared (order of
 // answer sets and of atoms does not matter). A disagreeing program is kept
-// under the failures folder with both outputs.
+// under the failures folder with both outputs. Where the peer is shown
+// wrong instead (it answers as we do with --eq=0, or each disputed set of
+// a plain program is decided by the definition in our favour), the program
+// is kept as peer_seed_N and counted apart.
 //
 // Usage: crosscheck_runner --kelto PATH [--clingo PATH] [--seeds N]
 //        [--first SEED] [--classes LIST|weak|aggregates|SEARCH_CLASS|queries|diagnosis|sql|objects]
