@@ -150,7 +150,7 @@ bool HeadCycleCheck::checkPart(HeadCycleComponent& part, Solver& search)
     }
     bool candidates = reduce(part, search);
     if (!candidates) return true;
-    if (!part.solver) build(part);
+    if (!part.solver) build(part, search);
     ++checks;
     // The candidate, and the founded atoms kept out of U. A value that the
     // search has fixed for good becomes a fact of the check solver instead

@@ -68,7 +68,7 @@ private:
     std::vector<uint32_t> pending, trueHead, queue;
     std::vector<Lit> external;
 
-    void build(HeadCycleComponent& part);
+    void build(HeadCycleComponent& part, const Solver& search);
     // The atoms of the part that no rule founds from below; their flags
     // stay set in inSet. False when there are none.
     bool reduce(HeadCycleComponent& part, const Solver& search);

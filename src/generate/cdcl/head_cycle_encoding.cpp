@@ -97,7 +97,7 @@ HeadCycleCheck::HeadCycleCheck(const FLAT_PROGRAM& program, const GROUND_COMPONE
 
 HeadCycleCheck::~HeadCycleCheck() = default;
 
-void HeadCycleCheck::build(HeadCycleComponent& part)
+void HeadCycleCheck::build(HeadCycleComponent& part, const Solver& search)
 {
     const std::vector<uint32_t>& ra = program.ruleAtoms;
     uint32_t n = part.atomCount();
@@ -146,15 +146,31 @@ void HeadCycleCheck::build(HeadCycleComponent& part)
     s.branchOn(part.u(0), variables);
     s.setRestartUnit(30);  // on ∃∀ formulas a third of the time of 100; 300 was not clearly better
     // "True and outside U" of an atom: k for the part's atoms, else m.
-    auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? posLit(part.k(localIndex[x])) : posLit(m(x)); };
+    // An atom true for good in the search (in a saturation, all of the
+    // component's) is kept exactly when it is not in U: its k is not a
+    // variable of its own but "not u", which halves the variables that
+    // branching and conflict analysis see: non-3-colourability by
+    // saturation, 40 graphs of 400 nodes, 0.46 of the time; ∃∀ formulas
+    // at 280 terms, 0.71. (The aggregates of the check count kept elements
+    // by variable, so not with aggregate atoms.)
+    std::vector<uint8_t> alwaysTrue(n, 0);
+    for (uint32_t i = 0; i < n && part.aggregates.empty(); ++i)
+        alwaysTrue[i] = search.isTrue(posLit(part.atoms[i])) && search.levelOf(part.atoms[i]) == 0;
+    auto keptLocal = [&](uint32_t i) { return alwaysTrue[i] ? negLit(part.u(i)) : posLit(part.k(i)); };
+    auto kept = [&](Var x) { return components.of(x) == part.component && !isAggregateAtom[x] ? keptLocal(localIndex[x]) : posLit(m(x)); };
     std::vector<Lit> nonEmpty;
     for (uint32_t i = 0; i < n; ++i) {
         Lit u = posLit(part.u(i)), k = posLit(part.k(i)), mi = posLit(i);
+        nonEmpty.push_back(u);
+        if (alwaysTrue[i]) {
+            s.addClause({mi});
+            s.addClause({negate(k)});
+            continue;
+        }
         s.addClause({negate(u), mi});
         s.addClause({negate(k), mi});
         s.addClause({negate(k), negate(u)});
         s.addClause({k, negate(mi), u});
-        nonEmpty.push_back(u);
     }
     s.addClause(nonEmpty);
     std::vector<Lit> lits, before, after;
