@@ -18,6 +18,8 @@ Var Solver::newVar(bool preferTrue)
     reasonKind.push_back(REASON_NONE);
     notify.push_back(0);
     savedPhase.push_back(preferTrue ? 0 : 1);
+    firstPhase.push_back(preferTrue ? 0 : 1);
+    firstPhaseOnly.push_back(0);
     seen.push_back(0);
     watches.emplace_back();
     watches.emplace_back();

@@ -55,6 +55,7 @@ bool Engine::build()
                                                       aggregates.get());
         headCycles->timer = &g.modelCheckTimer;
         headCycles->preferSupport(solver);
+        headCycles->decideHeadsFalse(solver);
         // The candidates are assignments to atoms, refuted one after the
         // other by the check: branching on atoms alone keeps each new
         // candidate close to what the loop nogoods leave (∃∀ formulas at

@@ -37,6 +37,9 @@ public:
     // Before the search: the sources of the rules into the components that
     // are atoms first try true (see head_cycle_encoding.cpp).
     void preferSupport(Solver& search) const;
+    // Before the search: the atoms of the components and the other head
+    // atoms of their rules are decided false every time.
+    void decideHeadsFalse(Solver& search) const;
     // On a total assignment of the search that checkPartial has just
     // passed: true when no component with head cycles holds an unfounded
     // set. Otherwise a loop nogood of the set found is added to the search

@@ -56,7 +56,7 @@ void Solver::backjump(uint32_t target)
         }
         values[p] = 0;
         values[negate(p)] = 0;
-        savedPhase[v] = static_cast<uint8_t>(isNegative(p));
+        savedPhase[v] = firstPhaseOnly[v] ? firstPhase[v] : static_cast<uint8_t>(isNegative(p));
         if (heapIndex[v] < 0) heapInsert(v);
         if (unfounded) unfounded->unassigned(v);
     }

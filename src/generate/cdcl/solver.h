@@ -42,6 +42,9 @@ public:
     Var newVar(bool preferTrue);                  // a fresh variable; its first phase
     void preferPhase(Lit l) { savedPhase[varOf(l)] = isNegative(l) ? 1 : 0; }  // l is what its variable takes when decided next
     void raiseActivity(Var v, double amount);     // before the first conflict: an order among the variables
+    // v is decided with the phase it was created with every time, not
+    // with the value it had last (phase saving).
+    void keepFirstPhase(Var v) { firstPhaseOnly[v] = 1; }
     // Branches only on the variables in [first, limit) while one of them is
     // open; the others (rule bodies, which the atoms decide; assumed
     // values) are left to propagation.
@@ -133,6 +136,7 @@ private:
     std::vector<uint32_t> level, trailPos, reasonData;
     std::vector<ReasonKind> reasonKind;
     std::vector<uint8_t> notify, savedPhase, seen;
+    std::vector<uint8_t> firstPhase, firstPhaseOnly;  // per variable: as newVar chose it; whether it is never saved
     std::vector<Lit> trail;
     std::vector<uint32_t> levelStart;          // trail index where each level begins
     std::vector<uint32_t> reasonMarks;         // per level: size of reasonStore when it began
