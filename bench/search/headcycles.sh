@@ -4,8 +4,9 @@
 # "is c1 strategic?" as the first answer set with c1 strategic), ∃∀
 # formulas by saturation (small ones; samples near the hard ratio,
 # satisfiable and not, and above it), minimal models of random
-# disjunctive programs (all of them) and a conformant-planning-like
-# saturation. Same columns as run.sh.
+# disjunctive programs (all of them; the first as samples), no
+# 3-colouring of a random graph by saturation, and a conformant-planning-
+# like saturation. Same columns as run.sh.
 # Usage: [CPU=1] bench/search/headcycles.sh [KELTO] [TIMEOUT_SECONDS] [FILTER]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,6 +50,25 @@ for size in "100 420" "150 630" "200 840"; do
     set -- $size
     $workloads minimal "$1" "$2" 1 "$work/mm$1"
     compare "minimal models $1/$2 all" 0 "$work/mm$1"
+done
+# The first answer set near the hard ratio, where a single program takes
+# 0.01 s or 10 s by its search path: samples of 12 seeds.
+for size in "300 1120" "350 1310" "400 1500"; do
+    set -- $size
+    mkdir "$work/mm$1_first"
+    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
+        $workloads minimal "$1" "$2" $seed "$work/mm$1_first/$seed"
+    done
+    compare_sample "minimal models $1/$2 first, 12 seeds" 1 "$work/mm$1_first"
+done
+# No 3-colouring near the threshold, colourable or not: samples of 12.
+for size in "300 680" "400 910" "500 1140"; do
+    set -- $size
+    mkdir "$work/nc$1"
+    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
+        $workloads noncolour "$1" "$2" $seed "$work/nc$1/$seed"
+    done
+    compare_sample "no 3-colouring $1/$2, 12 seeds" 1 "$work/nc$1"
 done
 for size in "20 8 30 8" "50 14 80 14" "80 20 120 20"; do
     set -- $size

@@ -11,6 +11,8 @@
 #   qbf EXISTS FORALL TERMS SEED PREFIX ∃X∀Y over a random DNF, by saturation, variable-free
 #   minimal ATOMS CLAUSES SEED PREFIX   minimal models of random 3-clauses (positive
 #                                       literals in the head), variable-free
+#   noncolour NODES EDGES SEED PREFIX   a random graph has no 3-colouring, by saturation
+#                                       over the colourings, with variables
 #   conformant FLUENTS UNKNOWN ACTIONS HORIZON SEED PREFIX
 #                                       a plan that reaches the goal from every initial
 #                                       state, by saturation over the unknown fluents
@@ -62,6 +64,31 @@ colour)
         printf 'col(r). col(g). col(b).\n'
         printf 'c(X,r) V c(X,g) V c(X,b) :- node(X).\n'
         printf ':- edge(X,Y), c(X,C), c(Y,C).\n'
+        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+        BEGIN {
+            for (v = 0; v < nodes; v++) printf "node(%d).\n", v
+            while (count < edges) {
+                a = rnd(nodes); b = rnd(nodes)
+                if (a == b) continue
+                if (a > b) { t = a; a = b; b = t }
+                if ((a, b) in seen) continue
+                seen[a, b] = 1; count++
+                printf "edge(%d,%d).\n", a, b
+            }
+        }'
+    } | write "$4"
+    ;;
+noncolour)
+    # w saturates every colour of every node: a candidate survives the
+    # minimality check only when no colouring avoids w, so an answer set
+    # exists exactly when the graph has no 3-colouring.
+    nodes=$1 edges=$2 seed=$3
+    {
+        printf 'col(r). col(g). col(b).\n'
+        printf 'c(X,r) V c(X,g) V c(X,b) :- node(X).\n'
+        printf 'w :- edge(X,Y), c(X,C), c(Y,C).\n'
+        printf 'c(X,C) :- w, node(X), col(C).\n'
+        printf ':- not w.\n'
         awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
         BEGIN {
             for (v = 0; v < nodes; v++) printf "node(%d).\n", v

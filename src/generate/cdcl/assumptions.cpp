@@ -65,6 +65,7 @@ Solver::Status Solver::solve(const std::vector<Lit>& assumptions)
             return EXHAUSTED;
         }
     }
+    conflictsAtSolve = counters.conflicts;
     Status status = search();
     reusable = std::min(backtrackLevel, reuseLimit);
     return status;

@@ -145,6 +145,12 @@ void HeadCycleCheck::build(HeadCycleComponent& part, const Solver& search)
     // Never the m variables, which every check assumes or has made facts.
     s.branchOn(part.u(0), variables);
     s.setRestartUnit(30);  // on ∃∀ formulas a third of the time of 100; 300 was not clearly better
+    // Across checks the last values are a good start: a candidate is
+    // close to the one before. Within one long check (finding a colouring
+    // of a graph: one check, tens of thousands of conflicts) they are not:
+    // non-3-colourability by saturation, 100 graphs of 400 nodes, 0.50 of
+    // the time, ∃∀ formulas unchanged.
+    s.forgetPhasesAfter(1000);
     // "True and outside U" of an atom: k for the part's atoms, else m.
     // An atom true for good in the search (in a saturation, all of the
     // component's) is kept exactly when it is not in U: its k is not a

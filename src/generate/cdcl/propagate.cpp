@@ -47,6 +47,7 @@ void Solver::backjump(uint32_t target)
 {
     if (decisionLevel() <= target) return;
     uint32_t from = levelStart[target];
+    bool forget = assuming && counters.conflicts - conflictsAtSolve > phaseForgetLimit;
     for (uint32_t i = static_cast<uint32_t>(trail.size()); i-- > from;) {
         Lit p = trail[i];
         Var v = varOf(p);
@@ -56,7 +57,7 @@ void Solver::backjump(uint32_t target)
         }
         values[p] = 0;
         values[negate(p)] = 0;
-        savedPhase[v] = firstPhaseOnly[v] ? firstPhase[v] : static_cast<uint8_t>(isNegative(p));
+        savedPhase[v] = firstPhaseOnly[v] || forget ? firstPhase[v] : static_cast<uint8_t>(isNegative(p));
         if (heapIndex[v] < 0) heapInsert(v);
         if (unfounded) unfounded->unassigned(v);
     }

@@ -45,6 +45,9 @@ public:
     // v is decided with the phase it was created with every time, not
     // with the value it had last (phase saving).
     void keepFirstPhase(Var v) { firstPhaseOnly[v] = 1; }
+    // In a call of solve that has taken more than this many conflicts,
+    // every variable is decided with its first phase from then on.
+    void forgetPhasesAfter(uint64_t conflicts) { phaseForgetLimit = conflicts; }
     // Branches only on the variables in [first, limit) while one of them is
     // open; the others (rule bodies, which the atoms decide; assumed
     // values) are left to propagation.
@@ -137,6 +140,7 @@ private:
     std::vector<ReasonKind> reasonKind;
     std::vector<uint8_t> notify, savedPhase, seen;
     std::vector<uint8_t> firstPhase, firstPhaseOnly;  // per variable: as newVar chose it; whether it is never saved
+    uint64_t phaseForgetLimit = UINT64_MAX, conflictsAtSolve = 0;
     std::vector<Lit> trail;
     std::vector<uint32_t> levelStart;          // trail index where each level begins
     std::vector<uint32_t> reasonMarks;         // per level: size of reasonStore when it began
