@@ -19,6 +19,18 @@ workloads="sh $here/workloads.sh"
 
 . "$here/compare.sh"
 
+# NAME FOLDER KIND ARGS...: the first answer set of 12 instances of a
+# workload (seeds 1 to 12) timed as one case.
+sample() {
+    name=$1 folder=$work/$2 kind=$3
+    shift 3
+    mkdir "$folder"
+    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
+        $workloads "$kind" "$@" $seed "$folder/$seed"
+    done
+    compare_sample "$name" 1 "$folder"
+}
+
 for n in 30 40 50; do
     $workloads companies $n 1 "$work/sc$n" "" 1
     compare "companies-$n all" 0 "$work/sc$n"
@@ -40,11 +52,7 @@ done
 # terms) almost all hold.
 for size in "50 30 210" "55 33 225" "60 36 250" "60 36 280" "60 36 330"; do
     set -- $size
-    mkdir "$work/qbf$1_$3"
-    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
-        $workloads qbf "$1" "$2" "$3" $seed "$work/qbf$1_$3/$seed"
-    done
-    compare_sample "2qbf $1/$2/$3 seeds 1-12" 1 "$work/qbf$1_$3"
+    sample "2qbf $1/$2/$3 seeds 1-12" "qbf$1_$3" qbf "$@"
 done
 for size in "100 420" "150 630" "200 840"; do
     set -- $size
@@ -55,20 +63,12 @@ done
 # 0.01 s or 10 s by its search path: samples of 12 seeds.
 for size in "300 1120" "350 1310" "400 1500"; do
     set -- $size
-    mkdir "$work/mm$1_first"
-    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
-        $workloads minimal "$1" "$2" $seed "$work/mm$1_first/$seed"
-    done
-    compare_sample "minimal models $1/$2 first, 12 seeds" 1 "$work/mm$1_first"
+    sample "minimal models $1/$2 first, 12 seeds" "mm$1_first" minimal "$@"
 done
 # No 3-colouring near the threshold, colourable or not: samples of 12.
 for size in "300 680" "400 910" "500 1140"; do
     set -- $size
-    mkdir "$work/nc$1"
-    for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
-        $workloads noncolour "$1" "$2" $seed "$work/nc$1/$seed"
-    done
-    compare_sample "no 3-colouring $1/$2, 12 seeds" 1 "$work/nc$1"
+    sample "no 3-colouring $1/$2, 12 seeds" "nc$1" noncolour "$@"
 done
 for size in "20 8 30 8" "50 14 80 14" "80 20 120 20"; do
     set -- $size

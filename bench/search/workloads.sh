@@ -43,6 +43,22 @@ write() {
     printf '%s\n' "$text" | sed 's/ V / ; /g; s/^#maxint/%#maxint/' > "$1.clingo.lp"
 }
 
+# node/1 and edge/2 facts of a random graph: $nodes, $edges, $seed.
+random_graph() {
+    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+    BEGIN {
+        for (v = 0; v < nodes; v++) printf "node(%d).\n", v
+        while (count < edges) {
+            a = rnd(nodes); b = rnd(nodes)
+            if (a == b) continue
+            if (a > b) { t = a; a = b; b = t }
+            if ((a, b) in seen) continue
+            seen[a, b] = 1; count++
+            printf "edge(%d,%d).\n", a, b
+        }
+    }'
+}
+
 case $kind in
 queens)
     n=$1
@@ -64,18 +80,7 @@ colour)
         printf 'col(r). col(g). col(b).\n'
         printf 'c(X,r) V c(X,g) V c(X,b) :- node(X).\n'
         printf ':- edge(X,Y), c(X,C), c(Y,C).\n'
-        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
-        BEGIN {
-            for (v = 0; v < nodes; v++) printf "node(%d).\n", v
-            while (count < edges) {
-                a = rnd(nodes); b = rnd(nodes)
-                if (a == b) continue
-                if (a > b) { t = a; a = b; b = t }
-                if ((a, b) in seen) continue
-                seen[a, b] = 1; count++
-                printf "edge(%d,%d).\n", a, b
-            }
-        }'
+        random_graph
     } | write "$4"
     ;;
 noncolour)
@@ -89,18 +94,7 @@ noncolour)
         printf 'w :- edge(X,Y), c(X,C), c(Y,C).\n'
         printf 'c(X,C) :- w, node(X), col(C).\n'
         printf ':- not w.\n'
-        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
-        BEGIN {
-            for (v = 0; v < nodes; v++) printf "node(%d).\n", v
-            while (count < edges) {
-                a = rnd(nodes); b = rnd(nodes)
-                if (a == b) continue
-                if (a > b) { t = a; a = b; b = t }
-                if ((a, b) in seen) continue
-                seen[a, b] = 1; count++
-                printf "edge(%d,%d).\n", a, b
-            }
-        }'
+        random_graph
     } | write "$4"
     ;;
 companies)
