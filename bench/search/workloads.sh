@@ -35,6 +35,21 @@ function rnd(n) { state = (state * 16807) % 2147483647; return int(state / 21474
 BEGIN { state = seed * 7919 + 17; if (state % 2147483647 == 0) state = 1; rnd(2); rnd(2) }
 '
 
+# awk: draw_edges(n, m) draws m distinct edges a < b among n nodes into
+# ea[0..m-1], eb[0..m-1].
+EDGES_AWK='
+function draw_edges(n, m,   a, b, t, count) {
+    count = 0
+    while (count < m) {
+        a = rnd(n); b = rnd(n)
+        if (a == b) continue
+        if (a > b) { t = a; a = b; b = t }
+        if ((a, b) in seen) continue
+        seen[a, b] = 1; ea[count] = a; eb[count] = b; count++
+    }
+}
+'
+
 write() {
     # $1 prefix; program text on standard input with "V" for disjunction.
     # #maxint is ours alone: the peer reads its line as a comment.
@@ -43,19 +58,17 @@ write() {
     printf '%s\n' "$text" | sed 's/ V / ; /g; s/^#maxint/%#maxint/' > "$1.clingo.lp"
 }
 
-# node/1 and edge/2 facts of a random graph: $nodes, $edges, $seed.
+# node/1 and edge/2 facts of a random graph: $nodes, $edges, $seed; with
+# the argument "weights", a weight/2 of 1 to 9 after each node.
 random_graph() {
-    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" -v weights="${1:-}" "$RANDOM_AWK$EDGES_AWK"'
     BEGIN {
-        for (v = 0; v < nodes; v++) printf "node(%d).\n", v
-        while (count < edges) {
-            a = rnd(nodes); b = rnd(nodes)
-            if (a == b) continue
-            if (a > b) { t = a; a = b; b = t }
-            if ((a, b) in seen) continue
-            seen[a, b] = 1; count++
-            printf "edge(%d,%d).\n", a, b
+        for (v = 0; v < nodes; v++) {
+            printf "node(%d).\n", v
+            if (weights != "") printf "weight(%d,%d).\n", v, 1 + rnd(9)
         }
+        draw_edges(nodes, edges)
+        for (e = 0; e < edges; e++) printf "edge(%d,%d).\n", ea[e], eb[e]
     }'
 }
 
@@ -167,15 +180,12 @@ ground-queens)
     ;;
 ground-colour)
     nodes=$1 edges=$2 seed=$3
-    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
+    awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK$EDGES_AWK"'
     BEGIN {
         for (v = 0; v < nodes; v++) printf "c_%d_r V c_%d_g V c_%d_b.\n", v, v, v
-        while (count < edges) {
-            a = rnd(nodes); b = rnd(nodes)
-            if (a == b) continue
-            if (a > b) { t = a; a = b; b = t }
-            if ((a, b) in seen) continue
-            seen[a, b] = 1; count++
+        draw_edges(nodes, edges)
+        for (e = 0; e < edges; e++) {
+            a = ea[e]; b = eb[e]
             printf ":- c_%d_r, c_%d_r.\n:- c_%d_g, c_%d_g.\n:- c_%d_b, c_%d_b.\n", a, b, a, b, a, b
         }
     }' | write "$4"
@@ -214,18 +224,7 @@ cover)
         printf 'in(X) V out(X) :- node(X).\n'
         printf ':- edge(X,Y), out(X), out(Y).\n'
         printf ':~ in(X), weight(X,W). [W:1]\n'
-        awk -v nodes="$nodes" -v edges="$edges" -v seed="$seed" "$RANDOM_AWK"'
-        BEGIN {
-            for (v = 0; v < nodes; v++) printf "node(%d).\nweight(%d,%d).\n", v, v, 1 + rnd(9)
-            while (count < edges) {
-                a = rnd(nodes); b = rnd(nodes)
-                if (a == b) continue
-                if (a > b) { t = a; a = b; b = t }
-                if ((a, b) in seen) continue
-                seen[a, b] = 1; count++
-                printf "edge(%d,%d).\n", a, b
-            }
-        }'
+        random_graph weights
     } | sed 's/^:~ in(X), weight(X,W). \[W:1\]$/:~ in(X), weight(X,W). [W:1]/' > "$4.tmp"
     sed 's/ V / v /g' "$4.tmp" > "$4.kelto.lp"
     sed 's/ V / ; /g; s/^:~ in(X), weight(X,W). \[W:1\]$/:~ in(X), weight(X,W). [W@1,X]/' "$4.tmp" > "$4.clingo.lp"

@@ -170,6 +170,7 @@ void HeadCycleCheck::build(HeadCycleComponent& part, const Solver& search)
         nonEmpty.push_back(u);
         if (alwaysTrue[i]) {
             s.addClause({mi});
+            part.fact[i] = 1;  // no check assumes it again
             s.addClause({negate(k)});
             continue;
         }
